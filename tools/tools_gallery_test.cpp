@@ -24,6 +24,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/fixed_random.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
@@ -213,12 +214,6 @@ class EarlierCleanRows : public platform::TableViewDataSource {
   std::vector<std::string> names_;
 };
 
-// Always 0: the first memory tip.
-class ZeroRandom : public platform::random::RandomSource {
- public:
-  std::uint32_t next() override { return 0; }
-};
-
 // The earlier cleaning page's header over its list while cleaning and once finished, and the
 // result panel with a memory tip (the first tip: long enough to sit lower).
 TEST_P(ToolsGallery, EarlierCleanHeaderListAndMemoryTip) {
@@ -246,7 +241,7 @@ TEST_P(ToolsGallery, EarlierCleanHeaderListAndMemoryTip) {
     header->removeFromSuperview();
     list->removeFromSuperview();
 
-    platform::random::install(std::make_shared<ZeroRandom>());
+    platform::random::install(std::make_shared<platform::testing::FixedRandom>(0));  // the first memory tip
     auto panel = std::make_shared<ShareCompleteView>(platform::Rect(0, tall ? 232 : 202, 320, tall ? 204 : 154));
     window_->addSubview(panel);
     EXPECT_EQ(panel->addTipView()->text(), platform::localizedString("tip_memoryTip1"));

@@ -22,6 +22,10 @@ constexpr const char* kBarFontName = "Gotham Rounded";
 constexpr double kBarLeftInset = 15;
 constexpr double kBarNumberFontSize = 45;
 constexpr double kBarValueFontSize = 17;
+// Where the hours stand in each interface language.
+constexpr double kHoursXChinese = 63;
+constexpr double kHoursXJapanese = 80;
+constexpr double kHoursXOther = 97;
 
 Font barFont(double size) { return Font::named(kBarFontName, size); }
 
@@ -65,7 +69,7 @@ ElectricityBarView::ElectricityBarView(const Rect& frame) : View(frame) {
   canUseLabel_ = getFontLabel(Rect(kBarLeftInset, top, 80, 23), 15);
   canUseLabel_->setText(platform::localizedString("new_state_canUse"));
   addSubview(canUseLabel_);
-  hourValueLabel_ = getFontLabel(Rect(chinese ? 63 : 97, valueTop, 20, 23), kBarValueFontSize);
+  hourValueLabel_ = getFontLabel(Rect(chinese ? kHoursXChinese : kHoursXOther, valueTop, 20, 23), kBarValueFontSize);
   hourUnitLabel_ = getFontLabel(Rect(0, top, 20, 23), 15);
   hourUnitLabel_->setText(platform::localizedString("new_state_hour_unit"));
   minuteValueLabel_ = getFontLabel(Rect(0, valueTop, 20, 23), kBarValueFontSize);
@@ -114,11 +118,12 @@ void ElectricityBarView::layoutFirstLine(int shownPercent) {
 
 void ElectricityBarView::layoutSecondLine() {
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
-  // The figures follow the caption's text, never over it: its width depends on the language's
-  // words, and a fixed place past a short caption would leave a gap no other language shows.
+  // The figures stand at their place for the language, or after the caption's text where that
+  // reaches past the place: the stand-in font draws the Chinese caption wider than the place allows.
   const platform::Rect caption = canUseLabel_->frame();
   const double afterCaption = caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4;
-  double x = std::max(LanguageCheck::isJanpanese() ? 80 : (chinese ? 63 : afterCaption), afterCaption);
+  const double place = LanguageCheck::isJanpanese() ? kHoursXJapanese : (chinese ? kHoursXChinese : kHoursXOther);
+  double x = std::max(place, afterCaption);
   // Each label as wide as its text in its own font, so a longer unit ("min") is not cut, and each
   // right after the one before it; the figures sit on the units' baseline.
   const double valueTop = valueTopOnUnitBaseline();

@@ -19,6 +19,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
@@ -124,12 +125,12 @@ double FunctionDirectionData::levelFactor(float level) {
   return 0.5;
 }
 
-// The estimate is the computed one: no random addend is drawn into it.
 double FunctionDirectionData::timeRemainWithBatteryPercent(float level) const {
   FunctionDirectionSwitchState state;
   updateDataStatus(&state);
+  if (!randomAddendHours_) randomAddendHours_ = (platform::random::arc4random() % 10) * 0.01;
   const double hours = common::isIphone5orTouch5() ? 16.875 : 15.0;
-  const double base = level * hours * 3600;
+  const double base = level * (hours + *randomAddendHours_) * 3600;
   double saving = (state.wifi ? 0 : 20) + (state.dataNetwork ? 0 : 15) + (state.location ? 0 : 10) +
                   (state.bluetooth ? 0 : 10);
   if (systemVersionNumber() >= 5) saving += (1 - platform::Screen::main().brightness()) * 10;

@@ -58,7 +58,8 @@ class FunctionDirectionData final : public AppControlObserver {
   static platform::Color warningColor();
 
   void updateDataStatus(FunctionDirectionSwitchState* state) const;
-  // Seconds of use left at the battery level (0..1).
+  // Seconds of use left at the battery level (0..1). The first estimate of the run draws the
+  // addend of 0.00 to 0.09 hours that every later one adds to the base hours.
   double timeRemainWithBatteryPercent(float level) const;
   static int getHourFromRemainTime(double seconds);
   static int getMinuteFromRemainTime(double seconds);
@@ -150,6 +151,7 @@ class FunctionDirectionData final : public AppControlObserver {
   int newFreeAppsCountCache_ = 0;
   std::string newFreeAppsOneName_;
   std::optional<double> willResumeTime_;  // seconds since 1970
+  mutable std::optional<double> randomAddendHours_;  // drawn by the first time estimate
   platform::WeakSelf weakSelf_{this};
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;

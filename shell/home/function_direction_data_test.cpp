@@ -14,10 +14,12 @@
 #include "platform/device/status_bar_items.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/fixed_random.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/screen.h"
 #include "shell/delegate/corvane_app_delegate.h"
@@ -48,7 +50,10 @@ void useRadios(bool wifi, bool gps, bool bluetooth, double brightness) {
   platform::Screen::main().setBrightness(brightness);
 }
 
-TEST(FunctionDirectionDataTest, TimeEstimateFollowsLevelDeviceAndSwitchesWithoutRandomAddend) {
+// The random number 27 gives the addend 0.07 hours; it is drawn once, so a later source changes
+// nothing.
+TEST(FunctionDirectionDataTest, TimeEstimateFollowsLevelDeviceAndSwitchesWithItsAddendDrawnOnce) {
+  platform::random::install(std::make_shared<platform::testing::FixedRandom>(27));
   struct Case {
     bool fourInch;
     float level;
@@ -57,21 +62,22 @@ TEST(FunctionDirectionDataTest, TimeEstimateFollowsLevelDeviceAndSwitchesWithout
     double brightness;
     double seconds;
   } cases[] = {
-      {true, 0.8f, false, false, 1.0, 75330},                       // 0.8 × 16.875 h × 1.55, factor 1
-      {true, 0.75f, false, false, 1.0, 0.75 * 16.875 * 3600 * 1.55 * 0.75},
-      {false, 0.25f, false, false, 1.0, 0.25 * 15 * 3600 * 1.55 * 0.5},
-      {false, 0.5f, true, true, 0.5, 0.5 * 15 * 3600 * (1 + 0.01 * (15 + 10 + 5)) * 0.75},
+      {true, 0.8f, false, false, 1.0, 75642.48},  // 0.8 × 16.945 h × 1.55, factor 1
+      {true, 0.75f, false, false, 1.0, 0.75 * 16.945 * 3600 * 1.55 * 0.75},
+      {false, 0.25f, false, false, 1.0, 0.25 * 15.07 * 3600 * 1.55 * 0.5},
+      {false, 0.5f, true, true, 0.5, 0.5 * 15.07 * 3600 * (1 + 0.01 * (15 + 10 + 5)) * 0.75},
   };
   for (const Case& c : cases) {
     useHomeDevice(c.fourInch);
     useRadios(c.wifi, c.gps, false, c.brightness);
     const double seconds = FunctionDirectionData::sharedSingleton().timeRemainWithBatteryPercent(c.level);
     EXPECT_NEAR(seconds, c.seconds, 0.01) << c.level;
-    // Asked again, the same figure: nothing random is drawn into it.
+    platform::random::install(std::make_shared<platform::testing::FixedRandom>(3));
     EXPECT_EQ(seconds, FunctionDirectionData::sharedSingleton().timeRemainWithBatteryPercent(c.level));
   }
-  EXPECT_EQ(FunctionDirectionData::getHourFromRemainTime(75330), 20);
-  EXPECT_EQ(FunctionDirectionData::getMinuteFromRemainTime(75330), 55);
+  platform::random::install(nullptr);
+  EXPECT_EQ(FunctionDirectionData::getHourFromRemainTime(75642.48), 21);
+  EXPECT_EQ(FunctionDirectionData::getMinuteFromRemainTime(75642.48), 0);
 }
 
 TEST(FunctionDirectionDataTest, MemoryBadgeShowsOnlyAboveEightyPercentInSinglePrecision) {

@@ -21,10 +21,12 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/fixed_random.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
@@ -102,6 +104,8 @@ struct HomeTabFixture {
     platform::Device::setProfile(profile);
     platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
     platform::Screen::main().setBrightness(1.0);
+    // The usable time's addend drawn as 0, so that its figures are the computed ones.
+    platform::random::install(std::make_shared<platform::testing::FixedRandom>(0));
     auto events = platform::parseBatteryScript(script, nullptr);
     platform::Device::setBatterySource(std::make_unique<platform::ScriptedBatterySource>(*events));
     useRadiosOff();

@@ -81,11 +81,15 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
   }
 }
 
-// The usable time reads as its caption's value in every language: the hours follow the caption's
-// text by the same few points.
-TEST(ElectricityBarViewTest, TheUsableTimeFollowsItsCaptionAlikeInEveryLanguage) {
-  for (const char* language : {"zh-Hans", "en", "ja"}) {
-    platform::Languages::setPreferred({language});
+// The hours stand at their language's place, 80 in Japanese and 97 in English, and after the
+// caption's text where it reaches past the place: the Chinese caption ends past 63.
+TEST(ElectricityBarViewTest, TheHoursStandAtTheirLanguagesPlaceUnlessTheCaptionReachesPastIt) {
+  const struct Case {
+    const char* language;
+    double place;  // 0: four points after the caption's text
+  } cases[] = {{"zh-Hans", 0}, {"zh-Hant", 0}, {"ja", 80}, {"en", 97}};
+  for (const Case& c : cases) {
+    platform::Languages::setPreferred({c.language});
     platform::dropLocalizedStringCache();
     auto bar = std::make_shared<ElectricityBarView>(Rect(0, 45, 180, 75));
     bar->showAnimated(true, 0.5f, 17, 19, 0.8f, 0.4f, 0.4f);
@@ -94,11 +98,16 @@ TEST(ElectricityBarViewTest, TheUsableTimeFollowsItsCaptionAlikeInEveryLanguage)
       auto label = std::dynamic_pointer_cast<platform::Label>(view);
       if (label && label->text() == platform::localizedString("new_state_canUse")) caption = label.get();
     }
-    ASSERT_TRUE(caption) << language;
+    ASSERT_TRUE(caption) << c.language;
     const double captionEnd = caption->frame().origin.x + platform::measureText(caption->text(), caption->font()).width;
-    const double gap = bar->hourValueLabel().frame().origin.x - captionEnd;
-    EXPECT_GE(gap, 2) << language;
-    EXPECT_LE(gap, 6) << language;
+    const double hours = bar->hourValueLabel().frame().origin.x;
+    if (c.place > 0) {
+      EXPECT_DOUBLE_EQ(hours, c.place) << c.language;
+    } else {
+      EXPECT_GT(captionEnd + 4, 63) << c.language << ": the caption reaches past the place";
+      EXPECT_DOUBLE_EQ(hours, captionEnd + 4) << c.language;
+    }
+    EXPECT_GE(hours - captionEnd, 2) << c.language << ": never over the caption";
   }
   platform::Languages::setPreferred({"en"});
   platform::dropLocalizedStringCache();

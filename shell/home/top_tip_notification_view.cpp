@@ -346,6 +346,7 @@ void TopTipNotificationView::showWeatherAnimation() {
   const double h = face.size.height;
   const double w = face.size.width;
   const bool weatherOnTop = face.origin.y == 0;
+  const int reset = facesReset_;
   std::weak_ptr<View> alive = weak_from_this();
   View::animate(
       0.8,
@@ -355,8 +356,8 @@ void TopTipNotificationView::showWeatherAnimation() {
           view->setFrame(Rect(frame.origin.x, frame.origin.y - h, frame.size.width, frame.size.height));
         }
       },
-      [this, alive, weatherOnTop, w, h](bool) {
-        if (alive.expired()) return;
+      [this, alive, weatherOnTop, w, h, reset](bool) {
+        if (alive.expired() || reset != facesReset_) return;
         (weatherOnTop ? weatherBgView_ : warningBgView_)->setFrame(Rect(0, h, w, h));
       });
 }
@@ -364,6 +365,8 @@ void TopTipNotificationView::showWeatherAnimation() {
 void TopTipNotificationView::hideWarningView() {
   warningBgView_->setHidden(true);
   animationTimer_.stop();
+  ++facesReset_;
+  for (const auto& face : {weatherBgView_, warningBgView_}) face->layer().removeAllAnimations();
   const double h = weatherBgView_->frame().size.height;
   const double w = weatherBgView_->frame().size.width;
   warningBgView_->setFrame(Rect(0, h, w, h));

@@ -117,6 +117,9 @@ class TopTipNotificationView : public platform::View,
   std::shared_ptr<platform::Label> colorWarning_, warningDetail_;
   std::shared_ptr<platform::Label> PMDescLabel_, PMValueLabel_;
   platform::MemberTimer animationTimer_;
+  // Counts the resets of the faces: a roll that a weather update cut short leaves the faces where
+  // the update put them, instead of parking the weather face below the row when its move ends.
+  int facesReset_ = 0;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;
   // The facade and the engine hold their listeners weakly, and the strip is made before anything

@@ -5,7 +5,6 @@
 
 #include "common/helpers/language_check.h"
 #include "platform/device/reachability.h"
-#include "platform/foundation/log.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/app_shell_state.h"
 #include "shell/ports/shell_ports.h"
@@ -91,11 +90,7 @@ bool KTabBarControllerExtension::jumpToViewController(std::string_view name) {
     return routeOver("state", false, [](platform::NavigationController& navigation) { intoMore(navigation, true); });
   }
   if (name == "wallpaper" && LanguageCheck::isChinese()) return routeOver("market", false, &intoWallpaper);
-  if (canJumpToViewController(name)) {
-    // The allow-list keeps the old alarm page's name, which no route opens any more: say so, so that
-    // a tip or link that jumps to it is found.
-    platform::log("router", "the page name " + std::string(name) + " is allowed but has no route: nothing opens");
-  }
+  // The allow-list keeps the old alarm page's name ("clock"), which no route opens any more.
   return false;
 }
 

@@ -9,7 +9,6 @@
 
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/app_shell_state.h"
@@ -146,11 +145,10 @@ TEST_F(RouterTest, WallpaperIsOnlyForChineseInterfaces) {
   ShownTabs shown = showTabs(cleaningAndMarketTabs());
   EXPECT_FALSE(KTabBarControllerExtension::jumpToViewController("wallpaper"));
   EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
+  // The old alarm page's name is allowed, but no route opens it: nothing moves.
   EXPECT_TRUE(KTabBarControllerExtension::canJumpToViewController("clock"));
-  platform::LogCapture log;
   EXPECT_FALSE(KTabBarControllerExtension::jumpToViewController("clock"));
-  EXPECT_TRUE(log.contains("the page name clock is allowed but has no route"));
-  EXPECT_FALSE(log.contains("the page name wallpaper"));
+  EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
 }
 
 TEST_F(RouterTest, MedalsStartsSharingTheFirstMedalAndMedals1DoesNot) {

@@ -16,6 +16,7 @@
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/text.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/fixed_random.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view_cell.h"
 #include "tools/memory/clear_header_view.h"
@@ -160,16 +161,6 @@ TEST(scanAnimation, ThePlainDrawingLeavesTheBitmapClear) {
   EXPECT_EQ(context.makeImage()->pixels().at(20, 20), platform::Rgba8{}) << "the plain view draws nothing";
 }
 
-// A source that always answers the same number.
-class FixedRandom : public platform::random::RandomSource {
- public:
-  explicit FixedRandom(std::uint32_t value) : value_(value) {}
-  std::uint32_t next() override { return value_; }
-
- private:
-  std::uint32_t value_;
-};
-
 // The random number's remainder by 3 picks the tip; a tip wider than two lines of the label sits
 // 15 points lower (the first English tip is that long, the third is not).
 TEST(ShareCompleteView, TheMemoryTipIsChosenAtRandomAndMakesRoomForALongText) {
@@ -179,7 +170,7 @@ TEST(ShareCompleteView, TheMemoryTipIsChosenAtRandomAndMakesRoomForALongText) {
     const char* key;
   } cases[] = {{0, "tip_memoryTip1"}, {1, "tip_memoryTip2"}, {2, "tip_memoryTip3"}, {3000000002u, "tip_memoryTip3"}};
   for (const auto& c : cases) {
-    platform::random::install(std::make_shared<FixedRandom>(c.random));
+    platform::random::install(std::make_shared<platform::testing::FixedRandom>(c.random));
     auto panel = std::make_shared<ShareCompleteView>(platform::Rect(0, 202, 320, 154));
     std::shared_ptr<platform::Label> tip = panel->addTipView();
     EXPECT_EQ(tip->superview(), panel);

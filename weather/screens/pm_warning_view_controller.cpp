@@ -18,7 +18,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/snapshot.h"
-#include "platform/ui/touch_dispatcher.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/pm_animation_view.h"
@@ -31,10 +30,6 @@ namespace {
 
 const Rect kPMDialFrame(0, -3, 320, 260);
 const Rect kPMSharePictureFrame(0, 0, 320, 300);
-// The touch pause's delayed end has a target of its own, so that the screen's going cancels
-// nothing of it.
-const char kPMTouchPauseTarget = 0;
-
 std::shared_ptr<platform::Label> pmWhiteLabel(const Rect& frame, double fontSize, const std::string& text) {
   auto label = std::make_shared<platform::Label>(frame);
   label->setTextAlignment(platform::TextAlignment::Center);
@@ -96,12 +91,9 @@ void PMWarningViewController::viewDidLoad() {
   view()->addSubview(descriptionLabel_);
   fillShareData();
   reshow();
-  // The touch pause belongs to the application: it ends even when the screen is gone by then.
-  platform::TouchDispatcher::shared().beginIgnoringInteractionEvents();
-  platform::performAfterDelay(&kPMTouchPauseTarget, "makeViewEnabled", {}, kTouchPause, [weakSelf] {
-    platform::TouchDispatcher::shared().endIgnoringInteractionEvents();
-    if (auto self = std::static_pointer_cast<PMWarningViewController>(weakSelf.lock())) self->makeViewEnabled();
-  });
+  // The screen takes no touches while its dial counts; the bar's back arrow keeps working.
+  view()->setUserInteractionEnabled(false);
+  platform::performAfterDelay(weakSelf, "makeViewEnabled", {}, kTouchPause, [this] { makeViewEnabled(); });
   platform::addGestureRecognizer(
       *view(), UtilityHelper::swipLeft(shared_from_this(), "swipeRight",
                                        [this](platform::GestureRecognizer&) { whenBackButtonPressed(); }));
@@ -157,6 +149,7 @@ std::shared_ptr<platform::Image> PMWarningViewController::imageFrameView(platfor
 }
 
 void PMWarningViewController::makeViewEnabled() {
+  view()->setUserInteractionEnabled(true);
   shareData_.image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
 }
 

@@ -42,6 +42,7 @@ class PMWarningViewController final : public platform::ViewController {
   std::shared_ptr<platform::View> createPMShareView();
   std::shared_ptr<platform::View> createPMShareThumbView(int figure);
   static std::shared_ptr<platform::Image> imageFrameView(platform::View& view, const platform::Rect& frame);
+  // Lets the screen take touches again and draws the share picture anew from the dial as it ended.
   void makeViewEnabled();
   void reshow();
 

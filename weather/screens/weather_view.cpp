@@ -12,6 +12,7 @@
 #include "platform/graphics/text.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "weather/core/weather_records.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
@@ -154,6 +155,8 @@ void WeatherView::resetFrame() {
   Rect frame = this->frame();
   frame.size.width = width;
   setFrame(frame);
+  ++rowsReset_;
+  for (const auto& row : {weatherRow_, warningView_}) row->layer().removeAllAnimations();
   weatherRow_->setFrame(Rect(0, 0, kRowWidth, kRowHeight));
   warningView_->setFrame(Rect(0, kRowHeight, kRowWidth, kRowHeight));
 }
@@ -175,9 +178,9 @@ void WeatherView::checkColor() {
 bool WeatherView::showWeatherAnimation() {
   if (warningView_->isHidden()) return false;
   const bool weatherOnTop = weatherRow_->frame().origin.y == 0;
-  std::shared_ptr<platform::View> leaving = weatherOnTop ? weatherRow_ : warningView_;
-  std::weak_ptr<platform::View> weakLeaving = leaving;
   std::vector<std::shared_ptr<platform::View>> rows{weatherRow_, warningView_};
+  const int reset = rowsReset_;
+  std::weak_ptr<platform::View> alive = weak_from_this();
   platform::View::animate(
       kTickerSlide,
       [rows] {
@@ -187,8 +190,9 @@ bool WeatherView::showWeatherAnimation() {
           row->setFrame(frame);
         }
       },
-      [weakLeaving](bool) {
-        if (auto row = weakLeaving.lock()) row->setFrame(Rect(0, kRowHeight, kRowWidth, kRowHeight));
+      [this, alive, weatherOnTop, reset](bool) {
+        if (alive.expired() || rowsReset_ != reset) return;
+        (weatherOnTop ? weatherRow_ : warningView_)->setFrame(Rect(0, kRowHeight, kRowWidth, kRowHeight));
       });
   return true;
 }

@@ -71,4 +71,7 @@ class WeatherView final : public NightScreenWeatherLine {
   std::shared_ptr<platform::Label> warningDetail_;
   std::string strIconName_;
   std::string strAlertIconName_;
+  // Counts the refreshes that put the rows back: a ticker step that a refresh cut short leaves the
+  // rows where the refresh put them, instead of parking the weather row below the window.
+  int rowsReset_ = 0;
 };

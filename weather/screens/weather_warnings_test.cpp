@@ -8,6 +8,7 @@
 #include <functional>
 #include <numbers>
 
+#include "common/widgets/k_app_toast_view.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
@@ -140,14 +141,24 @@ TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesFo
   fillWeather(5);
   setFigure(120);
   auto screen = push(PMWarningViewController::create());
-  EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
-  EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty()) << "the panel inside the screen's view";
+  const auto targets = sharer_testing::shareTargets(*screen->view());
+  ASSERT_FALSE(targets.empty()) << "the panel inside the screen's view";
   const CvnShareData& shared = screen->shareData();
   EXPECT_NE(shared.title.find("120"), std::string::npos) << shared.title;
   EXPECT_NE(shared.body.find("https://itunes.apple.com/app/id"), std::string::npos);
   EXPECT_TRUE(shared.image && shared.thumbImage);
+  // What a finger put on the first target reaches, lifted again without acting.
+  auto reaches = [&] {
+    const platform::View& target = *targets.front();
+    const platform::Point middle = target.convertPointToView(
+        platform::Point(target.bounds().size.width / 2, target.bounds().size.height / 2), nullptr);
+    std::shared_ptr<platform::View> hit = platform::TouchDispatcher::shared().touch(middle, platform::TouchPhase::Began);
+    platform::TouchDispatcher::shared().cancelAll();
+    return hit && (hit.get() == &target || hit->isDescendantOf(target));
+  };
+  EXPECT_FALSE(reaches()) << "the screen takes no touches while the dial counts";
   platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
-  EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  EXPECT_TRUE(reaches());
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "120");
   EXPECT_EQ(screen->sharePMView()->numberLabel().text(), "120");
 }
@@ -172,18 +183,21 @@ TEST_F(WeatherWarningsTest, TheDialsRingShowsWholeBelowTheBarOnBothScreens) {
     for (double y = 0; y < 28 && !ringSeen; y += 0.5) ringSeen = !isBackground(picture.at({170, y}));
     EXPECT_TRUE(ringSeen) << height;
     leaveWeatherScreens();
-    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(platform::testing::settleFor(5));
   }
 }
 
-TEST_F(WeatherWarningsTest, TheTouchPauseEndsEvenWhenTheScreenIsGone) {
+// Only the screen pauses: the bar's back arrow takes a tap while the dial counts, and the rest of
+// the application keeps its touches.
+TEST_F(WeatherWarningsTest, TheBackArrowLeavesTheAirQualityScreenWhileItsDialCounts) {
   fillWeather(5);
-  {
-    auto screen = push(PMWarningViewController::create());
-    leaveWeatherScreens();
-  }
-  platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+  auto screen = push(PMWarningViewController::create());
+  ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*screen->navigationItem().leftBarButtonItem()->customView()));
+  ASSERT_TRUE(platform::testing::settleFor(1, 0.25));
+  EXPECT_NE(navigation->topViewController(), screen);
   EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
 }
 
 TEST_F(WeatherWarningsTest, APushClosesThePanelAndKeepsTheScreenAndASharedOneReopensIt) {
@@ -252,6 +266,31 @@ TEST_F(WeatherWarningsTest, TheBackArrowOfEachWarningPageTakesTapsAcrossItsPlace
       leaveWeatherScreens();
       ASSERT_TRUE(platform::testing::settle());
     }
+  }
+}
+
+// A share the kit refuses for want of network says so on both warning pages, and their panel opens
+// again as after any share.
+TEST_F(WeatherWarningsTest, AShareWithoutNetworkSaysSoAndThePanelOpensAgain) {
+  fillWeather(5);
+  const std::vector<std::function<std::shared_ptr<platform::ViewController>()>> pages = {
+      [] { return PMWarningViewController::create(); }, [] { return BadWeatherViewController::create(); }};
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    auto screen = push(pages[page]());
+    platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    ASSERT_FALSE(kAppToastView::sharedeInstance().isDisplayRunning()) << page;
+    const auto targets = sharer_testing::shareTargets(*screen->view());
+    ASSERT_GT(targets.size(), sharer_testing::chatTargetIndex()) << page;
+    ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*targets[sharer_testing::chatTargetIndex()])) << page;
+    ASSERT_TRUE(platform::testing::settleFor(0.5, 0.1));
+    ASSERT_TRUE(kAppToastView::sharedeInstance().isDisplayRunning()) << page;
+    EXPECT_EQ(kAppToastView::sharedeInstance().view()->textView().text(), platform::localizedString("share_net_work_tip"))
+        << page;
+    EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty()) << page << ": the panel opens again";
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    leaveWeatherScreens();
+    ASSERT_TRUE(platform::testing::settleFor(5));
   }
 }
 
@@ -426,6 +465,21 @@ TEST_F(WeatherWidgetTest, TheWeatherLineShowsTheFirstAlertAndTheTickerAlternates
   EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 36);
   EXPECT_TRUE(widget->showWeatherAnimation());
   platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide + 0.1);
+  EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 0);
+  EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 36);
+}
+
+// The night screen refreshes the widget on every weather report, also in the middle of a step: the
+// refresh puts the weather line on top, and the step's end leaves it there rather than parking it
+// below the window beside the alert line, which would leave the widget empty until the next step.
+TEST_F(WeatherWidgetTest, ARefreshDuringATickerStepLeavesTheWeatherLineOnTop) {
+  serveAlerts({alertWith(3, 1, "一")});
+  fillWeather(5);
+  widget->refreshImageAndColor();
+  ASSERT_TRUE(widget->showWeatherAnimation());
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide / 2);
+  widget->refreshImageAndColor();
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide);
   EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 0);
   EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 36);
 }

@@ -31,6 +31,12 @@ void kWebViewManager::webViewWillAppear() {
     std::shared_ptr<platform::NavigationController> navigation = controller ? controller->navigationController() : nullptr;
     if (!navigation) return;
     webView_->setWebDelegate(weak_from_this());
+    // The phone's navigation view covers the screen from its top, and the frame the view is made
+    // with, from the status bar's foot to the tab bar's top, is that band of it. This platform lays
+    // the navigation view below the status bar and, once its tab shows, above the tab bar: the band
+    // is the whole navigation view. The view fills it and stretches with it, also when the tab bar
+    // lays it out after it came on screen (the first time the tab shows).
+    webView_->setFrame(navigation->view()->bounds());
     navigation->view()->addSubview(webView_);
     webView_->startLoadWithURL(WebMarketSwitch::loadingUrl());
   } else if (!show && webView_->superview()) {
