@@ -47,10 +47,7 @@ bool CvnUrlOpening::openURL(const std::string& url, const std::string& /*sourceA
   return true;
 }
 
-bool CvnUrlOpening::handleOpenURL(const std::string& url) {
-  platform::log("open", "handled " + url);
-  return true;
-}
+bool CvnUrlOpening::handleOpenURL(const std::string& /*url*/) { return true; }
 
 void CvnUrlOpening::CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
                                               const std::string& updateUrl) {

@@ -26,7 +26,7 @@ class CvnUrlOpening : public UIAlertView2Delegate, public std::enable_shared_fro
   CvnUrlOpening();
 
   bool openURL(const std::string& url, const std::string& sourceApplication);
-  // Nothing to do for any URL yet: it is logged ("open") and accepted.
+  // Accepts any URL and does nothing with it: the application opens no page for a link.
   bool handleOpenURL(const std::string& url);
 
   void CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/ports/usage_statistics_test_support.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -34,18 +35,21 @@ class OutsideCallbacksTest : public ::testing::Test {
   static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
 };
 
+// Handling a URL does nothing to be seen, so what shows is the run loop's wake: a URL during the
+// launch waits 3 s for its handling, one after it none.
 TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
   AppShellState application;
-  platform::LogCapture log;
+  auto& loop = platform::RunLoop::main();
+  loop.runUntilAtRest(5);
+  const double idleWake = loop.nextWakeDate();
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://open", "com.example.other"));
-  advance(2.9);
-  EXPECT_FALSE(log.contains("handled corvane://open"));
-  advance(0.2);
-  EXPECT_TRUE(log.contains("handled corvane://open"));
+  EXPECT_DOUBLE_EQ(loop.nextWakeDate(), std::min(idleWake, platform::nowSince1970() + 3));
+  advance(3.1);
+  EXPECT_DOUBLE_EQ(loop.nextWakeDate(), idleWake);
 
   application.setIsFinishLaunchingWithOptions(true);
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://again", ""));
-  EXPECT_TRUE(log.contains("handled corvane://again"));
+  EXPECT_DOUBLE_EQ(loop.nextWakeDate(), idleWake);
 }
 
 TEST_F(OutsideCallbacksTest, ANewVersionIsAnnouncedOnceAndOnlyAGreaterOneAgain) {
