@@ -18,6 +18,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
+#include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -232,8 +233,14 @@ void appModuleDataSource::addDownloadPictureTask(const std::string& url, const s
   request->start();
 }
 
+platform::PixelSides appModuleDataSource::iconPixelsDrawn() {
+  return platform::ImageCache::pixelsDrawn({70, 70}, platform::Screen::main().scale());
+}
+
+// Only a decode finds pixel data that does not inflate, and a file kept with it would draw no icon
+// where the item's older or built-in one showed; it is decoded at the size the grid draws it.
 bool appModuleDataSource::onPictureDownloadComplete(const platform::Data& data, const std::string& path) {
-  if (data.empty() || !platform::ImageCache::decodeWithinLimit(data)) {
+  if (data.empty() || !platform::ImageCache::decodeWithinLimit(data, 1, iconPixelsDrawn())) {
     platform::log("apps", "module icon: the download is not a picture, not kept");
     return false;
   }

@@ -8,8 +8,9 @@
 // the WeChat configuration.
 //
 // Downloaded module icons live in Documents/.plugRecommendCfg/<id>/icon (the replaced one in
-// "oldicon"). An icon URL is fetched at most once per run, kept only when it decodes as a picture,
-// and written atomically; a kept icon posts kUpdateNotification with type 1.
+// "oldicon"). An icon URL is fetched at most once per run, kept only when it decodes as a picture
+// (decoded at the grid's size to find out), and written atomically; a kept icon posts
+// kUpdateNotification with type 1.
 //
 // The server merge of the module list, its request pair and the insert operations are kept for the
 // day the server serves a list; no operation of the application calls them. Main thread only.
@@ -23,6 +24,7 @@
 #include "net/request/http_request_with_asi.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
+#include "platform/graphics/image.h"
 
 namespace platform {
 struct Notification;
@@ -80,6 +82,8 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   // when the item has neither.
   std::optional<std::string> getAppModuleItemIconFilePath(const platform::Value& item, bool* isResources, bool* isNew,
                                                           bool isAutoUpdate);
+  // The pixels the grid draws an icon at: its button's 70 × 70 points times the screen's scale.
+  static platform::PixelSides iconPixelsDrawn();
 
   // --- Item fields (the getters answer the item's value, or the default when it is missing) -------
   static int getAppModuleItemId(const platform::Value& item);

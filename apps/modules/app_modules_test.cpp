@@ -14,6 +14,9 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -141,6 +144,35 @@ TEST_F(ModulesTest, AnIconUrlIsFetchedOnceAndKeptOnlyWhenItIsAPicture) {
   EXPECT_EQ(updates, 1);
   EXPECT_TRUE(platform::files::exists(appModuleDataSource::iconFolder(MakerAppIds::kWeather) + "/icon"));
   EXPECT_FALSE(platform::files::exists(appModuleDataSource::iconFolder(MakerAppIds::kBrowser) + "/icon"));
+
+  // Whole to its end, but its pixel data does not inflate: only a decode tells, and a kept file would
+  // draw no icon where the older or built-in one showed.
+  std::string damaged = platform::testing::greyPng(300, 300);
+  damaged[damaged.find("IDAT") + 40] ^= 0x5a;
+  ASSERT_TRUE(platform::Image::canDecode(damaged));
+  server_.route("/icons/damaged.png", Reply{200, {{"Content-Type", "image/png"}}, damaged});
+  const std::string kept = appModuleDataSource::iconFolder(MakerAppIds::kBrowser) + "/icon";
+  modules().addDownloadPictureTask(server_.url("/icons/damaged.png"), kept);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server_.hits("/icons/damaged.png"), 1);
+  EXPECT_FALSE(platform::files::exists(kept));
+  EXPECT_EQ(updates, 1);
+}
+
+// The WeChat item's icon is the image cache's picture of its address, decoded for the pixels asked.
+TEST_F(ModulesTest, TheWeChatIconIsTheCachedPictureAtTheSizeAskedFor) {
+  server_.route("/icons/wechat.png", Reply{200, {{"Content-Type", "image/png"}}, platform::testing::greyPng(1000, 1000)});
+  const std::string url = server_.url("/icons/wechat.png");
+  weChat().acceptAnswerText(R"({"isshow":"1","isevents":"0","data":{"std":"","icon":")" + url + R"("}})");
+  bool kept = false;
+  platform::ImageCache::shared().prefetch(url, &kept, [&kept] { kept = true; });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(kept);
+  std::shared_ptr<platform::Image> icon = weChat().getWeChatIconImage({140, 140});
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->pixelWidth(), 140);
+  EXPECT_NEAR(icon->size().width, 1000, 1e-6);
+  EXPECT_NEAR(icon->size().height, 1000, 1e-6);
 }
 
 TEST_F(ModulesTest, TheAnswerCheckRefusesAnythingButStringValues) {

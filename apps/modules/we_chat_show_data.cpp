@@ -67,9 +67,9 @@ std::string WeChatShowData::getWeChatItemName() const {
 
 std::optional<std::string> WeChatShowData::getIconURL() const { return dataText("icon"); }
 
-std::shared_ptr<platform::Image> WeChatShowData::getWeChatIconImage() const {
+std::shared_ptr<platform::Image> WeChatShowData::getWeChatIconImage(platform::PixelSides drawn) const {
   if (std::optional<std::string> icon = getIconURL(); icon && !icon->empty()) {
-    if (std::shared_ptr<platform::Image> cached = platform::ImageCache::shared().cachedImage(*icon)) return cached;
+    if (std::shared_ptr<platform::Image> cached = platform::ImageCache::shared().cachedImage(*icon, drawn)) return cached;
   }
   return UIImage_Skin::imageForName(kDefaultIcon);
 }

@@ -15,9 +15,9 @@
 
 #include "net/request/http_request_with_asi.h"
 #include "platform/foundation/value.h"
+#include "platform/graphics/image.h"
 
 namespace platform {
-class Image;
 template <class T>
 class Singleton;
 }  // namespace platform
@@ -42,7 +42,8 @@ class WeChatShowData final : private kHttpRequestDelegate {
   bool isShowRedBadgeOnMore() const { return isHaveActivity() && !isClick(); }
   std::string getWeChatItemName() const;
   std::optional<std::string> getIconURL() const;
-  std::shared_ptr<platform::Image> getWeChatIconImage() const;
+  // The cached icon, decoded no larger than it covers `drawn` pixels, else the built-in one.
+  std::shared_ptr<platform::Image> getWeChatIconImage(platform::PixelSides drawn) const;
   std::optional<std::string> getWeChatItemActivityURL() const;
   bool isClick() const;
   void setIsClick(bool clicked);

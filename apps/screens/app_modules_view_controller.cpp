@@ -261,13 +261,14 @@ void AppModulesViewController::addModuleButton(double x, double y, int index) {
 }
 
 std::shared_ptr<const platform::Image> AppModulesViewController::getAppModuleIcon(const Value& item) {
+  const platform::PixelSides drawn = appModuleDataSource::iconPixelsDrawn();
   if (appModuleDataSource::getAppModuleItemId(item) == appModuleDataSource::kWeChatId) {
-    return WeChatShowData::sharedSingleton().getWeChatIconImage();
+    return WeChatShowData::sharedSingleton().getWeChatIconImage(drawn);
   }
   bool isResources = false;
   std::optional<std::string> path = modules().getAppModuleItemIconFilePath(item, &isResources, nullptr, true);
   if (!path) return nullptr;
-  return isResources ? UIImage_Skin::imageForName(*path) : platform::Image::fromFile(*path);
+  return isResources ? UIImage_Skin::imageForName(*path) : platform::Image::fromFile(*path, drawn);
 }
 
 platform::Button* AppModulesViewController::buttonForModule(int moduleId) const {

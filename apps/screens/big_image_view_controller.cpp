@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/helpers/web_image_views.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
@@ -77,7 +78,9 @@ void BigImageViewController::loadPage(int page) {
   wait.setImageStatus(ImageWaitView::kLoading);
   wait.startActivityAnimation();
   std::shared_ptr<const platform::Image> placeholder;
-  if (page < static_cast<int>(arrSmallImageURLs_.size())) placeholder = platform::ImageCache::shared().cachedImage(arrSmallImageURLs_[page]);
+  if (page < static_cast<int>(arrSmallImageURLs_.size())) {
+    placeholder = platform::ImageCache::shared().cachedImageFitted(arrSmallImageURLs_[page], UIImageView_MyWebCache::pixelsShown(wait));
+  }
   wait.setImageWithURL(arrBigImageURLs_[page], placeholder);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/helpers/web_image_views.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
@@ -73,8 +74,9 @@ bool IntroductionBigImageViewController::shouldAutorotateToInterfaceOrientation(
   return orientation == platform::InterfaceOrientation::Portrait;
 }
 
-// The page shown comes from its server address when it has one, over its small picture when the
-// image cache holds that; every other load is the resources' picture by name.
+// The page shown comes from its server address when it has one, over its small picture (decoded for
+// the page's pixels) when the image cache holds that; every other load is the resources' picture by
+// name.
 void IntroductionBigImageViewController::loadPage(int page, bool shown) {
   const IntroductionImageItem& item = items_[page];
   ImageWaitView& wait = *pages_[page];
@@ -83,7 +85,9 @@ void IntroductionBigImageViewController::loadPage(int page, bool shown) {
   wait.startActivityAnimation();
   if (shown && !item.url.empty()) {
     std::shared_ptr<const platform::Image> small;
-    if (!item.smallUrl.empty()) small = platform::ImageCache::shared().cachedImage(item.smallUrl);
+    if (!item.smallUrl.empty()) {
+      small = platform::ImageCache::shared().cachedImageFitted(item.smallUrl, UIImageView_MyWebCache::pixelsShown(wait));
+    }
     wait.setImageWithURL(item.url, small);
     return;
   }

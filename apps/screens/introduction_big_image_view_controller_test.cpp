@@ -8,6 +8,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
@@ -95,10 +96,10 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   platform::testing::HttpTestServer server;
   const std::string shot = *platform::files::readText(platform::testing::resourcesPath() + "/IntroductionMaskLayer2@2x.png");
   server.route("/intro/big.png", Reply{200, {{"Content-Type", "image/png"}}, shot});
-  server.route("/intro/small.png", Reply{200, {{"Content-Type", "image/png"}}, shot});
+  // A small picture larger than the page is decoded at the pixels it fills fitted inside the page.
+  server.route("/intro/small.png", Reply{200, {{"Content-Type", "image/png"}}, platform::testing::greyPng(1280, 1920)});
   bool cached = false;
-  platform::ImageCache::shared().load(server.url("/intro/small.png"), &cached, [&](std::shared_ptr<platform::Image>) { cached = true; },
-                                      [](platform::ImageLoadFailure) {});
+  platform::ImageCache::shared().prefetch(server.url("/intro/small.png"), &cached, [&] { cached = true; });
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_TRUE(cached);
 
@@ -109,7 +110,13 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   auto owner = std::make_shared<IntroductionPagerOwner>();
   auto pager = openIntroductionPager(items, 1, owner);
   EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 2);
-  EXPECT_TRUE(pager->waitViews()[1]->imageView().image()) << "the small picture meanwhile";
+  std::shared_ptr<const platform::Image> small = pager->waitViews()[1]->imageView().image();
+  ASSERT_TRUE(small) << "the small picture meanwhile";
+  // The page is the application's frame, 320 x 460 points: fitted, the picture is 614 pixels wide,
+  // and 921 tall in its ratio.
+  EXPECT_EQ(small->pixelWidth(), 614);
+  EXPECT_EQ(small->pixelHeight(), 921);
+  EXPECT_EQ(small->size(), (platform::Size{1280, 1920}));
   EXPECT_EQ(pager->waitViews()[2]->imageStatus(), 3) << "a neighbour comes by name";
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 3);

@@ -20,6 +20,7 @@
 #include "market/data/ads/k_ad_view.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
@@ -28,6 +29,7 @@
 #include "platform/services/pasteboard.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/graphics/image.h"
@@ -302,6 +304,22 @@ TEST(ModuleGridScreenshot, APictureOfTheViewsBoundsOverAClearFill) {
   ASSERT_EQ(pixels.height, 10);
   EXPECT_EQ(pixels.at(2, 2), (platform::Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(pixels.at(15, 2).alpha, 0) << "clear where nothing is drawn";
+}
+
+// A downloaded icon was decoded whole for its button of 70 points: a file of 1000 x 1000 pixels held
+// 4 MB for the 140 x 140 it draws.
+TEST_F(ModuleGridTest, ADownloadedIconIsDecodedAtItsButtonsPixels) {
+  const std::string folder = appModuleDataSource::iconFolder(MakerAppIds::kWeather);
+  appModuleDataSource::createFullPathDirectory(folder);
+  ASSERT_TRUE(platform::files::writeFile(folder + "/icon", platform::testing::greyPng(1000, 1000)));
+  show();
+  platform::Button* button = grid_->buttonForModule(MakerAppIds::kWeather);
+  ASSERT_NE(button, nullptr);
+  std::shared_ptr<const platform::Image> icon = button->backgroundImageForState(platform::ControlState::kNormal);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->pixelWidth(), 70 * platform::Screen::main().scale());
+  EXPECT_NEAR(icon->size().width, 1000, 1e-6) << "placed as the whole picture is";
+  EXPECT_NEAR(icon->size().height, 1000, 1e-6);
 }
 
 TEST_F(ModuleGridTest, Pictures) {

@@ -12,6 +12,8 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
@@ -165,6 +167,30 @@ TEST_F(PictureViewsTest, GalleryLoadsThePageAndItsNeighboursAndKeepsThePageOnRot
 
   gallery->waitViews()[1]->button().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   EXPECT_EQ(delegate->touched, 1);
+}
+
+// The small picture shown while a page's own loads is fitted inside the page, and decoded at the
+// pixels it fills there: it was decoded whole, 1280 x 1920 for 640 x 960 on either screen.
+TEST_F(PictureViewsTest, GalleryShowsTheSmallPictureAtThePagesPixelsWhileItsOwnLoads) {
+  for (double height : {480.0, 568.0}) {
+    platform::Screen::setMainBounds({320, height});
+    const std::string path = "/shot/large-small-" + std::to_string(static_cast<int>(height)) + ".png";
+    server_.route(path, Reply{200, {{"Content-Type", "image/png"}}, platform::testing::greyPng(1280, 1920)});
+    const std::string small = server_.url(path);
+    bool kept = false;
+    platform::ImageCache::shared().prefetch(small, &kept, [&kept] { kept = true; });
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(kept);
+    auto gallery = BigImageViewController::create({small}, {server_.url("/shot/missing.png")}, 0, "1");
+    window_->setRootViewController(gallery);
+    std::shared_ptr<const platform::Image> shown = gallery->waitViews()[0]->imageView().image();
+    ASSERT_TRUE(shown) << height;
+    EXPECT_EQ(shown->pixelWidth(), 640) << height;
+    EXPECT_EQ(shown->pixelHeight(), 960) << height;
+    EXPECT_EQ(shown->size(), (platform::Size{1280, 1920})) << "placed as the whole picture is";
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(gallery->waitViews()[0]->imageView().image(), shown) << "kept while its own picture fails";
+  }
 }
 
 class PreviewDelegate : public AppModulePreviewViewControllerDelegate {

@@ -18,6 +18,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
@@ -135,6 +136,14 @@ TEST(ScreenSaverDataSource, EachPartOfTheDayHasItsStoredPictureOrTheApplications
     ASSERT_TRUE(own);
     EXPECT_GT(own->pixelWidth(), 4) << "the application's picture";
   }
+
+  // A stored picture larger than the screen is decoded for the screen's pixels, its size in points kept.
+  platform::Screen::setMainBounds({320, 568});
+  ASSERT_TRUE(platform::files::writeFile(folder + "/mine.png", platform::testing::greyPng(1280, 2272)));
+  std::shared_ptr<platform::Image> large = state.getScreenSaverDayBackGroundImage();
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->pixelWidth(), 320 * platform::Screen::main().scale());
+  EXPECT_EQ(large->size(), (platform::Size{1280, 2272}));
 }
 
 // The header strip: 640 x 40 pixels from the top on a tall screen, from 88 pixels down on a short one.

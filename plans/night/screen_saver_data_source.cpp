@@ -1,6 +1,7 @@
 #include "plans/night/screen_saver_data_source.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "appearance/skin/skin_manager.h"
 #include "platform/foundation/clock.h"
@@ -121,7 +122,11 @@ std::shared_ptr<platform::Image> ScreenSaverDataSource::backGroundImage(const ch
   const std::string name = allData_[key].stringValue();
   if (isPlainFileName(name)) {
     const std::string folder = platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder;
-    if (std::shared_ptr<platform::Image> stored = platform::Image::fromFile(folder + "/" + name)) return stored;
+    // A background fills the screen: no more of a stored picture is decoded than covers its pixels.
+    const platform::Screen& screen = platform::Screen::main();
+    auto pixels = [&screen](double points) { return static_cast<std::int64_t>(std::ceil(points * screen.scale())); };
+    const platform::PixelSides drawn{pixels(screen.bounds().size.width), pixels(screen.bounds().size.height)};
+    if (std::shared_ptr<platform::Image> stored = platform::Image::fromFile(folder + "/" + name, drawn)) return stored;
   }
   return UIImage_Skin::imageForName(defaultName);
 }

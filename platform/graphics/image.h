@@ -58,6 +58,9 @@ class Image {
   // The image in a file. A path whose name ends in "@2x" has scale 2; for another path the "@2x"
   // file beside it is preferred when it exists, as named images do.
   static std::shared_ptr<Image> fromFile(const std::string& path);
+  // As above, decoded no larger than it needs to cover `drawn` pixels, as fromData with a box is; the
+  // picture keeps its size in points.
+  static std::shared_ptr<Image> fromFile(const std::string& path, PixelSides drawn);
   // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale = 1);
@@ -67,6 +70,11 @@ class Image {
   // fit or to fill with its aspect draws no pixel that is not in the picture. Never more than its
   // own sides; a box with an empty side asks for the whole picture.
   static PixelSides sidesToDraw(PixelSides picture, PixelSides drawn);
+  // The sides a picture of `picture` pixels needs to be drawn fitted inside a box of `box` pixels, its
+  // ratio kept and all of it shown: shrunk together until the side the box holds tighter meets it
+  // (the other rounded up). Never more than its own sides; a box with an empty side asks for the
+  // whole picture.
+  static PixelSides sidesToFit(PixelSides picture, PixelSides box);
   // As fromData, decoded at sidesToDraw(the header's sides, drawn) and no larger: a JPEG through
   // libjpeg's scaled decoding (in eighths) and then shrunk the rest of the way, a PNG decoded whole
   // and shrunk at once. A shrunk picture keeps the whole one's size in points (its scale shrinks

@@ -262,10 +262,12 @@ bool namesTwoX(const std::string& path) {
   return stem.ends_with("@2x");
 }
 
-std::shared_ptr<Image> readImageFile(const std::string& path, double scale) {
+// An empty box asks for the whole picture.
+std::shared_ptr<Image> readImageFile(const std::string& path, double scale, PixelSides drawn) {
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
-  return Image::fromData(*bytes, scale);
+  if (drawn.width <= 0 || drawn.height <= 0) return Image::fromData(*bytes, scale);
+  return Image::fromData(*bytes, scale, drawn);
 }
 
 }  // namespace
@@ -297,6 +299,16 @@ PixelSides Image::sidesToDraw(PixelSides picture, PixelSides drawn) {
                                : PixelSides{roundedUp(picture.width * drawn.height, picture.height), drawn.height};
   if (sides.width >= picture.width || sides.height >= picture.height) return picture;
   return sides;
+}
+
+PixelSides Image::sidesToFit(PixelSides picture, PixelSides box) {
+  if (box.width <= 0 || box.height <= 0 || (box.width >= picture.width && box.height >= picture.height)) return picture;
+  auto roundedUp = [](std::int64_t numerator, std::int64_t denominator) {
+    return (numerator + denominator - 1) / denominator;
+  };
+  return box.width * picture.height <= box.height * picture.width
+             ? PixelSides{box.width, roundedUp(picture.height * box.width, picture.width)}
+             : PixelSides{roundedUp(picture.width * box.height, picture.height), box.height};
 }
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, PixelSides drawn) {
@@ -340,14 +352,16 @@ bool Image::canDecode(std::string_view bytes) {
   return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes);
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+std::shared_ptr<Image> Image::fromFile(const std::string& path) { return fromFile(path, PixelSides{}); }
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path, PixelSides drawn) {
   if (path.empty()) return nullptr;
-  if (namesTwoX(path)) return readImageFile(path, 2);
+  if (namesTwoX(path)) return readImageFile(path, 2, drawn);
   std::string twoX = withTwoXSuffix(path);
   if (files::exists(twoX)) {
-    if (auto image = readImageFile(twoX, 2)) return image;
+    if (auto image = readImageFile(twoX, 2, drawn)) return image;
   }
-  return readImageFile(path, 1);
+  return readImageFile(path, 1, drawn);
 }
 
 std::optional<Data> Image::pngData(std::string* error) const {

@@ -97,6 +97,20 @@ TEST(ImageTest, APictureDecodedSmallerAveragesWhatEachPixelCovers) {
   }
 }
 
+// Fitted inside a box, a picture shrinks until the side the box holds tighter meets it, never grows.
+TEST(ImageTest, SidesToFitABox) {
+  struct Case {
+    PixelSides picture, box, fitted;
+  };
+  for (const Case& c : {Case{{1280, 1920}, {640, 1136}, {640, 960}}, Case{{2000, 1000}, {640, 1136}, {640, 320}},
+                        Case{{1000, 3000}, {640, 1136}, {379, 1136}}, Case{{500, 400}, {640, 1136}, {500, 400}},
+                        Case{{1280, 1920}, {}, {1280, 1920}}, Case{{1280, 1920}, {640, 0}, {1280, 1920}}}) {
+    const PixelSides fitted = Image::sidesToFit(c.picture, c.box);
+    EXPECT_EQ(fitted.width, c.fitted.width) << c.picture.width << " x " << c.picture.height << " in " << c.box.width;
+    EXPECT_EQ(fitted.height, c.fitted.height) << c.picture.width << " x " << c.picture.height << " in " << c.box.width;
+  }
+}
+
 // A picture of a pixel or a line of them halves no further: its decode ends, whatever the box.
 TEST(ImageTest, ThePicturesSmallestSidesDecodeForAnyBox) {
   for (Size sides : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 3}}) {
@@ -349,6 +363,22 @@ TEST(ImageTest, FileLoadingPrefersTheTwoXFileBesideIt) {
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->scale(), 2);
   EXPECT_EQ(Image::fromFile(folder + "/none.png"), nullptr);
+
+  // Read for a box, a file is decoded no larger than it covers and keeps its size in points.
+  struct Case {
+    const char* name;
+    PixelSides drawn;
+    int pixelWidth;
+  };
+  for (const Case& c : {Case{"plain.png", {10, 4}, 10}, Case{"both.png", {10, 5}, 10}, Case{"both.png", {}, 40},
+                        Case{"both.png", {400, 400}, 40}}) {
+    SCOPED_TRACE(std::string(c.name) + " for " + std::to_string(c.drawn.width) + " x " + std::to_string(c.drawn.height));
+    std::shared_ptr<Image> sized = Image::fromFile(folder + "/" + c.name, c.drawn);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->pixelWidth(), c.pixelWidth);
+    EXPECT_EQ(sized->size(), (Size{20, 10}));
+  }
+  EXPECT_EQ(Image::fromFile(folder + "/none.png", {5, 2}), nullptr);
 }
 
 }  // namespace

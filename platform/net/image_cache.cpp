@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/crypto/digest.h"
 #include "platform/foundation/clock.h"
@@ -73,8 +75,12 @@ std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double s
   return decodeWithinLimit(textOf(bytes), scale);
 }
 
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(std::string_view bytes, double scale, PixelSides drawn) {
+  return declaresTooManyPixels(bytes) ? nullptr : Image::fromData(bytes, scale, drawn);
+}
+
 std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn) {
-  return declaresTooManyPixels(textOf(bytes)) ? nullptr : Image::fromData(bytes, scale, drawn);
+  return decodeWithinLimit(textOf(bytes), scale, drawn);
 }
 
 PixelSides ImageCache::pixelsDrawn(Size points, double scale) {
@@ -90,6 +96,7 @@ void ImageCache::reset() {
   clearMemory();
   refusedForSize_.clear();
   refusedOrder_.clear();
+  diskBytes_.reset();
   memoryEnabled_ = true;
   memoryWarnings_.reset();
 }
@@ -256,9 +263,54 @@ bool ImageCache::keptUndecoded(const std::string& url, const HttpResponse& respo
 bool ImageCache::store(const std::string& url, std::string_view bytes) {
   files::createDirectories(folder());
   std::string error;
-  if (files::writeAtomically(pathFor(url), bytes, &error, 0644, files::Durability::Replaceable)) return true;
-  log("net", "a downloaded picture could not be kept: " + error);
-  return false;
+  if (!files::writeAtomically(pathFor(url), bytes, &error, 0644, files::Durability::Replaceable)) {
+    log("net", "a downloaded picture could not be kept: " + error);
+    return false;
+  }
+  // The first write of a run counts the folder, the new file with it.
+  if (diskBytes_) {
+    *diskBytes_ += bytes.size();
+  } else {
+    trimDisk(kDiskMaximumBytes);
+  }
+  if (*diskBytes_ > kDiskMaximumBytes) trimDisk(kDiskTrimmedBytes);
+  return true;
+}
+
+// Written longest ago goes first: a file is written once, when its picture comes, and a picture
+// asked for again after it went is fetched again.
+void ImageCache::trimDisk(std::uint64_t target) {
+  struct DiskFile {
+    double written = 0;
+    std::string path;
+    std::uint64_t bytes = 0;
+  };
+  const std::string images = folder();
+  std::vector<DiskFile> found;
+  std::uint64_t total = 0;
+  for (const std::string& name : files::list(images)) {
+    DiskFile file{0, images + "/" + name, 0};
+    const std::optional<std::uint64_t> bytes = files::fileSize(file.path);
+    if (!bytes) continue;
+    file.bytes = *bytes;
+    if (std::optional<Date> written = files::modificationDate(file.path)) file.written = written->since1970();
+    total += file.bytes;
+    found.push_back(std::move(file));
+  }
+  if (total > target) {
+    std::sort(found.begin(), found.end(), [](const DiskFile& a, const DiskFile& b) {
+      return a.written != b.written ? a.written < b.written : a.path < b.path;
+    });
+    std::size_t removed = 0;
+    for (auto file = found.begin(); file != found.end() && total > target; ++file) {
+      if (!files::remove(file->path)) continue;
+      total -= file->bytes;
+      ++removed;
+    }
+    log("net", "the image cache's files passed " + std::to_string(kDiskMaximumBytes) + " bytes: the " +
+                   std::to_string(removed) + " written longest ago are removed");
+  }
+  diskBytes_ = total;
 }
 
 // A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000
@@ -304,6 +356,19 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url, PixelSide
   return fromDisk(url, drawn);
 }
 
+std::shared_ptr<Image> ImageCache::cachedImageFitted(const std::string& url, PixelSides box) {
+  std::optional<PixelSides> whole;
+  if (auto it = memory_.find(url); it != memory_.end()) {
+    whole = it->second.whole;
+  } else if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) {
+    whole = held->second.whole;
+  }
+  if (whole) {
+    if (std::shared_ptr<Image> image = fromMemory(url, Image::sidesToFit(*whole, box))) return image;
+  }
+  return fromDisk(url, box, true);
+}
+
 bool ImageCache::hasCachedImage(const std::string& url) const {
   if (memory_.contains(url)) return true;
   if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) return true;
@@ -332,10 +397,13 @@ std::shared_ptr<Image> ImageCache::stillHeld(const std::string& url, PixelSides 
   return image;
 }
 
-std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url, PixelSides drawn) {
+std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url, PixelSides drawn, bool fitted) {
   const std::string path = pathFor(url);
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
+  if (fitted) {
+    if (std::optional<PixelSides> whole = Image::headerSides(textOf(*bytes))) drawn = Image::sidesToFit(*whole, drawn);
+  }
   // A file too large or damaged is better fetched again (and judged again) than kept.
   std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1, drawn);
   if (!image) {
@@ -407,6 +475,7 @@ void ImageCache::cleanDisk(double maxAgeSeconds) {
     std::optional<Date> written = files::modificationDate(path);
     if (written && written->since1970() < oldest) files::remove(path);
   }
+  trimDisk(kDiskMaximumBytes);
 }
 
 std::string ImageCache::folder() const { return Sandbox::current().cachesPath() + "/images"; }

@@ -8,6 +8,10 @@
 // for so far: it answers every ask it is large enough for, and an ask for more decodes the file
 // again at that size, which then takes its place.
 //
+// The disk layer keeps a file until it is kDefaultMaxDiskAge old (cleanDisk, which the launch runs)
+// and holds at most kDiskMaximumBytes: a picture written past that removes the files written
+// longest ago until kDiskTrimmedBytes are left, and cleanDisk trims to the bound.
+//
 // The pictures come from servers, so what one costs is bounded: a picture whose header declares
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
 // neither stored nor kept; its address is then refused at once, without a download, until the
@@ -31,6 +35,7 @@
 // turn than the call that asked. Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
@@ -61,6 +66,14 @@ class ImageCache {
   using Kept = std::function<void()>;
 
   static constexpr double kDefaultMaxDiskAge = 7 * 24 * 60 * 60;
+  // The disk layer's files in all. A screen of pictures as servers send them is some hundreds of
+  // kilobytes (a wallpaper, a list's icons), and the largest body a picture may have is 4 MiB
+  // (HttpRequestOptions::kDefaultMemoryBodyBytes): room for hundreds of screens, where a message
+  // list scrolled through in one launch wrote 406 MB of 4 MiB icons, bounded only by their age.
+  static constexpr std::uint64_t kDiskMaximumBytes = std::uint64_t{128} << 20;
+  // What a write past the bound leaves, so that the files are listed again only after a quarter of
+  // the bound more is written, not at every picture.
+  static constexpr std::uint64_t kDiskTrimmedBytes = kDiskMaximumBytes / 4 * 3;
   // One screen of the tallest phone, 640 × 1136 pixels of 4 bytes: what a picture costs decoded.
   static constexpr std::size_t kScreenBytes = std::size_t{640} * 1136 * 4;
   // A few screens: more than any picture shown here (a wallpaper is one screen), far less than a
@@ -79,6 +92,7 @@ class ImageCache {
   static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale = 1);
   // As above, decoded no larger than it needs to cover `drawn` pixels (Image::sidesToDraw).
+  static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale, PixelSides drawn);
   static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn);
 
   // The picture for the URL from memory, else disk, else the network, no larger than it needs to be
@@ -95,6 +109,10 @@ class ImageCache {
 
   // Memory, then disk, now, as load() sizes it; null when neither holds the picture.
   std::shared_ptr<Image> cachedImage(const std::string& url, PixelSides drawn = {});
+  // As cachedImage, for a view that draws the picture fitted inside `box` pixels, all of it shown:
+  // decoded no larger than the fitted rectangle (Image::sidesToFit), which a picture of another
+  // shape than the box leaves short of it on one side.
+  std::shared_ptr<Image> cachedImageFitted(const std::string& url, PixelSides box);
   // Whether memory or disk holds the picture, answered without reading or decoding it: a list of
   // pictures is judged complete for the cost of a look-up each. A damaged file counts until a
   // cachedImage() or load() of it finds the damage and removes it.
@@ -105,7 +123,8 @@ class ImageCache {
   // Empties the memory layer. With the layer switched off, pictures are read from disk every time.
   void clearMemory();
   void setMemoryLayerEnabled(bool enabled);
-  // Removes the disk files not written for maxAgeSeconds (by platform::Clock).
+  // Removes the disk files not written for maxAgeSeconds (by platform::Clock), then those written
+  // longest ago while the rest pass kDiskMaximumBytes.
   void cleanDisk(double maxAgeSeconds = kDefaultMaxDiskAge);
 
  private:
@@ -147,7 +166,8 @@ class ImageCache {
   std::string pathFor(const std::string& url) const;
   std::shared_ptr<Image> fromMemory(const std::string& url, PixelSides drawn);
   std::shared_ptr<Image> stillHeld(const std::string& url, PixelSides drawn);
-  std::shared_ptr<Image> fromDisk(const std::string& url, PixelSides drawn);
+  // A box that is `fitted` is the one the picture is fitted inside, rather than what it covers.
+  std::shared_ptr<Image> fromDisk(const std::string& url, PixelSides drawn, bool fitted = false);
   void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
@@ -174,6 +194,9 @@ class ImageCache {
                                                ImageLoadFailure& failure);
   // Writes the picture's file; false (logged) when it cannot be written.
   bool store(const std::string& url, std::string_view bytes);
+  // Removes the files written longest ago until the folder holds at most `target` bytes, and counts
+  // what is left.
+  void trimDisk(std::uint64_t target);
   void refuseFromNowOn(const std::string& url);
   // Answers the requester's load on a later turn, as a download would.
   void answerLater(const void* requester, std::uint64_t token, std::function<void()> answer);
@@ -186,6 +209,8 @@ class ImageCache {
   // The layer's pictures, also those it let go of that something may still hold.
   std::map<std::string, HandedOut> handedOut_;
   std::set<std::string> refusedForSize_;
+  // The disk layer's bytes as last counted, plus those written since; unknown until first counted.
+  std::optional<std::uint64_t> diskBytes_;
   std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it

@@ -1,10 +1,14 @@
 // What the image cache's pictures may cost: a picture too large decoded is refused from its header,
 // and at once when asked for again; a picture is decoded no larger than the view asking draws it;
 // the memory layer keeps the most recently used within its bound and never decodes a second copy
-// of one still held, and a memory warning empties it.
+// of one still held, and a memory warning empties it; the disk layer keeps its files within a bound,
+// losing those written longest ago.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -242,6 +246,80 @@ TEST_F(ImageCacheLimits, AMemoryWarningEmptiesTheMemoryLayerWhichThenKeepsPictur
     EXPECT_FALSE(cache.cachedImage(server.url(path)));
     EXPECT_EQ(shown.image->pixelWidth(), 4) << "a picture a view holds stays whole";
   }
+}
+
+// A view fitting the picture inside its box asks for the rectangle it fills, read from disk or taken
+// from memory; a box larger than the picture takes it whole.
+TEST_F(ImageCacheLimits, APictureFittedInsideABoxIsDecodedAtTheRectangleItFills) {
+  server.route("/fitted.png", Reply{.body = encoded(1280, 1920, false)});
+  const std::string url = server.url("/fitted.png");
+  bool kept = false;
+  cache.prefetch(url, &kept, [&kept] { kept = true; });
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kept);
+  std::shared_ptr<Image> fitted = cache.cachedImageFitted(url, {640, 1136});
+  ASSERT_TRUE(fitted);
+  EXPECT_EQ(fitted->pixelWidth(), 640);
+  EXPECT_EQ(fitted->pixelHeight(), 960);
+  EXPECT_EQ(cache.cachedImageFitted(url, {640, 1136}), fitted) << "from memory";
+  std::shared_ptr<Image> whole = cache.cachedImageFitted(url, {1280, 2272});
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->pixelWidth(), 1280);
+}
+
+// A file of that many bytes (sparse: it costs the disk nothing) written `age` seconds before the
+// clock's now, which is before any file the test writes.
+void plant(const std::string& path, std::uint64_t bytes, double age) {
+  ASSERT_TRUE(files::writeFile(path, ""));
+  std::filesystem::resize_file(path, bytes);
+  const auto written = static_cast<time_t>(clock().now() - age);
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::uint64_t folderBytes(const std::string& folder) {
+  std::uint64_t total = 0;
+  for (const std::string& name : files::list(folder)) total += files::fileSize(folder + "/" + name).value_or(0);
+  return total;
+}
+
+// A picture whose PNG does not shrink: a few kilobytes of noise.
+std::string noisyPng() {
+  PixelBuffer pixels = PixelBuffer::make(32, 32);
+  std::uint32_t seed = 7;
+  for (std::uint8_t& byte : pixels.bytes) byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  const std::optional<Data> png = Image::fromPixels(pixels)->pngData();
+  return std::string(png->begin(), png->end());
+}
+
+// Before, only age emptied the disk layer: a message list scrolled through in one launch wrote 406 MB
+// of 4 MiB icons, to stay a week.
+TEST_F(ImageCacheLimits, TheDiskLayerLosesTheFilesWrittenLongestAgoPastItsBound) {
+  const std::string folder = imagesFolder();
+  ASSERT_TRUE(files::createDirectories(folder));
+  const std::uint64_t quarter = ImageCache::kDiskMaximumBytes / 4 - 250;
+  for (int i = 1; i <= 4; ++i) plant(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  ASSERT_TRUE(loadServed("/tiny.png", encoded(1, 1, false)).image);
+  EXPECT_EQ(files::list(folder).size(), 5u) << "within the bound nothing goes";
+
+  ASSERT_TRUE(loadServed("/noisy.png", noisyPng()).image);
+  EXPECT_LE(folderBytes(folder), ImageCache::kDiskTrimmedBytes);
+  EXPECT_FALSE(files::exists(folder + "/planted1"));
+  EXPECT_FALSE(files::exists(folder + "/planted2"));
+  EXPECT_TRUE(files::exists(folder + "/planted3"));
+  EXPECT_TRUE(files::exists(folder + "/planted4"));
+  cache.clearMemory();
+  EXPECT_TRUE(cache.hasCachedImage(server.url("/tiny.png")));
+  EXPECT_TRUE(cache.hasCachedImage(server.url("/noisy.png")));
+
+  // Files that came past the bound some other way (an older build's) go at the launch's clean.
+  plant(folder + "/older", quarter, 9000);
+  plant(folder + "/old", quarter, 8000);
+  cache.cleanDisk();
+  EXPECT_LE(folderBytes(folder), ImageCache::kDiskMaximumBytes);
+  EXPECT_FALSE(files::exists(folder + "/older"));
+  EXPECT_TRUE(files::exists(folder + "/old"));
+  EXPECT_TRUE(files::exists(folder + "/planted3"));
 }
 
 }  // namespace

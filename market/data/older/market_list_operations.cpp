@@ -151,7 +151,7 @@ void kDailyAppGetImageOperation::main() {
     return;
   }
   std::optional<std::string> bytes = listOperationDownload(url_);
-  std::shared_ptr<platform::Image> image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes) : nullptr;
+  std::shared_ptr<platform::Image> image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes, 1, drawn_) : nullptr;
   if (!image) {
     platform::RunLoop::main().post([delegate] {
       if (auto alive = delegate.lock()) alive->loadFaild();

@@ -10,10 +10,7 @@
 #include <string>
 
 #include "platform/foundation/value.h"
-
-namespace platform {
-class Image;
-}
+#include "platform/graphics/image.h"
 
 class kAppMarketAppDataCachePool {
  public:
@@ -126,11 +123,15 @@ class kDailyAppGetImageOperation {
  public:
   void setUrl(std::string url) { url_ = std::move(url); }
   void setIndex(std::int64_t index) { index_ = index; }
+  // The pixels the picture is drawn at: it is decoded no larger than it covers them; an empty box
+  // decodes it whole.
+  void setDrawn(platform::PixelSides drawn) { drawn_ = drawn; }
   void setDelegate(std::weak_ptr<kDailyAppGetImageOperationDelegate> delegate) { delegate_ = std::move(delegate); }
   void main();
 
  private:
   std::string url_;
   std::int64_t index_ = 0;
+  platform::PixelSides drawn_;
   std::weak_ptr<kDailyAppGetImageOperationDelegate> delegate_;
 };

@@ -35,6 +35,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
+#include "platform/net/image_cache.h"
 #include "platform/services/service_journal.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/gallery_path.h"
@@ -773,6 +774,28 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
   EXPECT_DOUBLE_EQ(NewBigImageViewController::pageStep(), 340);
   EXPECT_DOUBLE_EQ(later->imageScrollView()->contentOffset().x, 3 * 340 + 1);
   EXPECT_EQ(later->touchedPosition(), 3);
+}
+
+// A screenshot the image cache holds shows at once, fitted inside the page and decoded at the pixels
+// it fills there: it was decoded whole, 1280 x 1920 for 640 x 960 on either screen.
+TEST_F(ViewerTest, ACachedScreenshotShowsAtOnceAtThePagesPixels) {
+  for (double height : {480.0, 568.0}) {
+    platform::Screen::setMainBounds({320, height});
+    const std::string path = "/cached" + std::to_string(static_cast<int>(height)) + ".png";
+    server.route(path, Reply{.body = detailPng(1280, 1920)});
+    bool kept = false;
+    platform::ImageCache::shared().prefetch(server.url(path), &kept, [&kept] { kept = true; });
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(kept);
+    viewer = NewBigImageViewController::create();
+    build({path});
+    std::shared_ptr<const platform::Image> shown = viewer->pages()[0]->imageView().image();
+    ASSERT_TRUE(shown) << height;
+    EXPECT_EQ(shown->pixelWidth(), 640) << height;
+    EXPECT_EQ(shown->pixelHeight(), 960) << height;
+    EXPECT_EQ(shown->size(), (platform::Size{1280, 1920})) << "placed as the whole picture is";
+    ASSERT_TRUE(platform::testing::settle());
+  }
 }
 
 TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {

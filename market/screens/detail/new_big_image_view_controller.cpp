@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/helpers/web_image_views.h"
 #include "platform/foundation/log.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
@@ -176,7 +177,7 @@ void NewBigImageViewController::startPage(int page) {
   view.setBIsEnable(true);
   view.setImageStatus(ImageWaitView::kLoading);
   view.startActivityAnimation();
-  view.setImageWithURL(url, platform::ImageCache::shared().cachedImage(url));
+  view.setImageWithURL(url, platform::ImageCache::shared().cachedImageFitted(url, UIImageView_MyWebCache::pixelsShown(view)));
 }
 
 void NewBigImageViewController::showNumIndexImage(int page) {

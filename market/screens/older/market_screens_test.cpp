@@ -161,6 +161,37 @@ TEST_F(MarketScreens, TheLimitedFreeTableReloadsOnRequestAndACompleteKeywordArch
   settle();
 }
 
+// The archive is the suggestion list: one past its limits was unpacked into Documents whole, up to
+// 256 MiB and 10,000 entries. Refused, it leaves Documents as it was, and is deleted.
+TEST_F(MarketScreens, AKeywordArchivePastItsLimitsLeavesDocumentsAsItWas) {
+  auto list = XSMFViewController::create();
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string archive = documents + "/" + XSMFViewController::kKeywordArchiveName;
+  const std::string stored = documents + "/newtop3000.plist";
+  const platform::codec::UnzipLimits limits = XSMFViewController::kKeywordArchiveUnzipLimits;
+  std::vector<platform::codec::ZipEntry> tooMany;
+  for (std::size_t n = 0; n <= limits.maximumEntries; ++n) tooMany.push_back({"more" + std::to_string(n) + ".plist", "<plist/>"});
+  const std::pair<const char*, std::vector<platform::codec::ZipEntry>> cases[] = {
+      {"a list one byte past the size", {{"newtop3000.plist", std::string(limits.maximumTotalSize + 1, ' ')}}},
+      {"one entry past the count", tooMany},
+  };
+  for (const auto& [what, entries] : cases) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(platform::files::writeFile(stored, "<plist>kept</plist>"));
+    auto listed = [&documents] {
+      std::vector<std::string> names = platform::files::list(documents);
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> before = listed();
+    ASSERT_TRUE(platform::codec::writeZip(archive, entries));
+    list->downloadManager(2);
+    EXPECT_EQ(listed(), before) << "the archive gone, nothing unpacked";
+    EXPECT_TRUE(platform::files::readText(stored) == "<plist>kept</plist>") << "the list as it was";
+  }
+  settle();
+}
+
 TEST_F(MarketScreens, NoteTextsAndASecondNoteWhileOneShowsIsDropped) {
   EXPECT_EQ(XSMFViewController::noteText(3, 2), platform::format(platform::localizedString("newandupdateappcount"), {3, 2}));
   EXPECT_EQ(XSMFViewController::noteText(3, 0), platform::format(platform::localizedString("newappcount"), {3}));

@@ -236,12 +236,12 @@ void XSMFViewController::reloadTableView() {
 }
 
 // The keyword archive's download: once it is complete (flag 2) the archive in Documents is
-// unpacked there, over the files it holds, and deleted.
+// unpacked there, over the files it holds, and deleted. One past its limits unpacks nothing.
 void XSMFViewController::downloadManager(int flag) {
   const std::string documents = platform::Sandbox::current().documentsPath();
   const std::string archive = documents + "/" + kKeywordArchiveName;
   if (flag != 2 || !platform::files::exists(archive)) return;
-  const platform::codec::UnzipResult unpacked = platform::codec::extractZip(archive, documents);
+  const platform::codec::UnzipResult unpacked = platform::codec::extractZip(archive, documents, kKeywordArchiveUnzipLimits);
   if (!unpacked.ok()) platform::log("market", "keyword archive not unpacked: " + unpacked.error);
   platform::files::remove(archive);
 }

@@ -7,6 +7,7 @@
 // and leaves the market tab's badge and "Market.MarketHasNew" alone: those are cleared only when a
 // day arrived. Main thread.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/widgets/pleo_refresh_table_header_view.h"
 #include "market/data/older/data_source.h"
 #include "market/screens/older/album_view.h"
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
@@ -45,6 +47,11 @@ class XSMFViewController final : public platform::ViewController,
   static constexpr const char* kMarketHasNewKey = "Market.MarketHasNew";
   static constexpr const char* kSkinChangeNotification = "skin.notification.didChange";
   static constexpr const char* kKeywordArchiveName = "newtop3000.zip";
+  // The archive is the market's suggestion list, one property list ("newtop3000.plist"), unpacked no
+  // larger than the newer market's refresh takes it: a list of text packs to a tenth or less, so an
+  // archive at its 1 MiB download holds some 8 MB of list.
+  static constexpr platform::codec::UnzipLimits kKeywordArchiveUnzipLimits{.maximumTotalSize = std::uint64_t{8} << 20,
+                                                                           .maximumEntries = 8};
 
   static std::shared_ptr<XSMFViewController> create();
   XSMFViewController();

@@ -21,11 +21,13 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
 #include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/touch_dispatcher.h"
@@ -371,6 +373,28 @@ TEST(MarketDailyImage, AFailedPictureOffersAReloadThatAsksAgain) {
   view->reloadButtonDidClicked(false);  // no failure shown: nothing happens
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server.hits("/daily.png"), 2);
+}
+
+// The picture was decoded whole for its view: a cover of 2000 x 1000 for a view of 600 x 300 pixels.
+// Asked for at the view's longer side both ways, as it may be turned, it keeps its size in points.
+TEST(MarketDailyImage, ThePictureIsDecodedForTheViewsPixels) {
+  platform::testing::HttpTestServer server;
+  struct Case {
+    const char* path;
+    int width, height;
+    platform::Size shown;  // a picture of the other shape is turned
+  };
+  for (const Case& c : {Case{"/wide.png", 2000, 1000, {2000, 1000}}, Case{"/tall.png", 1000, 2000, {2000, 1000}}}) {
+    server.route(c.path, platform::testing::Reply{.body = platform::testing::greyPng(c.width, c.height)});
+    platform::OperationQueue queue(1);
+    auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
+    view->loadImageUrl(server.url(c.path), queue);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_NE(view->image(), nullptr) << c.path;
+    EXPECT_EQ(std::min(view->image()->pixelWidth(), view->image()->pixelHeight()), 300 * platform::Screen::main().scale())
+        << c.path;
+    EXPECT_EQ(view->image()->size(), c.shown) << c.path;
+  }
 }
 
 }  // namespace
