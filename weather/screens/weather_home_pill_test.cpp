@@ -29,8 +29,6 @@ namespace {
 using namespace weathertest;
 
 const std::string kHangzhou = "101210101";
-// Inside the alerts the test server gives.
-constexpr double kAlertsInForce = 1765615200;
 
 class WeatherHomePillTest : public WeatherScreenTest {
  protected:

@@ -26,8 +26,6 @@ namespace {
 
 using namespace weathertest;
 
-// 2025-12-13 16:40 in Beijing: the sample alert is in force and the data is a few hours old.
-constexpr double kWeatherGalleryNow = 1765615200;
 
 class WeatherGallery : public WeatherScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -35,7 +33,7 @@ class WeatherGallery : public WeatherScreenTest, public ::testing::WithParamInte
     WeatherScreenTest::SetUp();
     useLanguage(GetParam());
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-    platform::testing::clock().set(kWeatherGalleryNow);
+    platform::testing::clock().set(kAlertsInForce);
     // The application's navigation bars wear the skin's picture.
     UINavigationBar_Additions::initImageDictionary();
   }

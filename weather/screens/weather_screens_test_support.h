@@ -29,8 +29,10 @@
 
 namespace weathertest {
 
-
 using platform::testing::HeldReply;
+
+// 2025-12-13 16:40 in Beijing: the sample alerts are in force and the data is a few hours old.
+constexpr double kAlertsInForce = 1765615200;
 
 class WeatherScreenTest : public WeatherEngineTest {
  protected:

@@ -26,14 +26,12 @@ namespace {
 
 using namespace weathertest;
 
-// 2025-12-13 16:40 in Beijing: the sample alert is in force.
-constexpr double kWeatherScreenNow = 1765615200;
 
 class WeatherShowTest : public WeatherScreenTest {
  protected:
   void SetUp() override {
     WeatherScreenTest::SetUp();
-    platform::testing::clock().set(kWeatherScreenNow);
+    platform::testing::clock().set(kAlertsInForce);
   }
 
   static TodayWeatherCell& todayCell(WeatherShowViewController& screen) {

@@ -37,8 +37,6 @@ namespace {
 using namespace weathertest;
 using platform::Rect;
 
-// 2025-12-13 16:40 in Beijing: the sample alerts are in force.
-constexpr double kWarningsNow = 1765615200;
 constexpr double kPi = std::numbers::pi;
 
 Value alertWith(int type, int level, const std::string& content) {
@@ -52,7 +50,7 @@ class WeatherWarningsTest : public WeatherScreenTest {
  protected:
   void SetUp() override {
     WeatherScreenTest::SetUp();
-    platform::testing::clock().set(kWarningsNow);
+    platform::testing::clock().set(kAlertsInForce);
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
   }
 
