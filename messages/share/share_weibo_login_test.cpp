@@ -108,10 +108,8 @@ TEST_F(ShareWeiboLoginTest, BackTakesTheKeyboardFromThePagesFieldAndBlursIt) {
   platform::WebView& web = *page->webView();
   web.loadHTMLString(R"(<html><body><input id="name" style="width:200px;height:40px"></body></html>)",
                      "http://127.0.0.1/");
-  ASSERT_TRUE(platform::WebEngineProcess::runUntil(
-      [&] { return web.stringByEvaluatingJavaScriptFromString("document.getElementById('name') ? 'yes' : 'no'") == "yes"; },
-      20));
   ASSERT_TRUE(settle());
+  ASSERT_EQ(web.stringByEvaluatingJavaScriptFromString("document.getElementById('name') ? 'yes' : 'no'"), "yes");
   tapPageElement(web, "name");
   ASSERT_TRUE(settle());
   ASSERT_TRUE(platform::Keyboard::shared().isVisible()) << "the page's field takes the keyboard";

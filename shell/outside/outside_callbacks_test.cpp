@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
@@ -40,7 +41,7 @@ class OutsideCallbacksTest : public ::testing::Test {
 TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
   AppShellState application;
   auto& loop = platform::RunLoop::main();
-  loop.runUntilAtRest(5);
+  ASSERT_TRUE(platform::testing::settle());
   const double idleWake = loop.nextWakeDate();
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://open", "com.example.other"));
   EXPECT_DOUBLE_EQ(loop.nextWakeDate(), std::min(idleWake, platform::nowSince1970() + 3));
