@@ -234,7 +234,7 @@ void appModuleDataSource::addDownloadPictureTask(const std::string& url, const s
 }
 
 platform::PixelSides appModuleDataSource::iconPixelsDrawn() {
-  return platform::ImageCache::pixelsDrawn({70, 70}, platform::Screen::main().scale());
+  return platform::ImageCache::pixelsDrawn({kIconButtonSide, kIconButtonSide}, platform::Screen::main().scale());
 }
 
 // Only a decode finds pixel data that does not inflate, and a file kept with it would draw no icon

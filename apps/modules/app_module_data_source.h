@@ -82,7 +82,9 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   // when the item has neither.
   std::optional<std::string> getAppModuleItemIconFilePath(const platform::Value& item, bool* isResources, bool* isNew,
                                                           bool isAutoUpdate);
-  // The pixels the grid draws an icon at: its button's 70 × 70 points times the screen's scale.
+  // The side of the grid's square module button, in points, and the pixels its icon is drawn at:
+  // that square times the screen's scale.
+  static constexpr double kIconButtonSide = 70;
   static platform::PixelSides iconPixelsDrawn();
 
   // --- Item fields (the getters answer the item's value, or the default when it is missing) -------

@@ -219,10 +219,10 @@ void AppModulesViewController::addModuleButton(double x, double y, int index) {
   label->setFont(platform::Font::systemFont(14));
   label->setText(modules().getAppModuleItemLocalizedName(item));
   panelView_->addSubview(label);
-  auto button = std::make_shared<platform::Button>(Rect(x, y, 70, 70), platform::ButtonType::Custom);
+  auto button = std::make_shared<platform::Button>(Rect(x, y, appModuleDataSource::kIconButtonSide, appModuleDataSource::kIconButtonSide), platform::ButtonType::Custom);
   if (moduleId == appModuleDataSource::kWeChatId) {
     auto icon = std::make_shared<platform::ImageView>(nullptr);
-    icon->setFrame(Rect(0, 0, 70, 70));
+    icon->setFrame(Rect(0, 0, appModuleDataSource::kIconButtonSide, appModuleDataSource::kIconButtonSide));
     icon->setUserInteractionEnabled(false);
     UIImageView_MyWebCache::setImageWithURL(icon, WeChatShowData::sharedSingleton().getIconURL(),
                                             UIImage_Skin::imageForName(WeChatShowData::kDefaultIcon));

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "common/helpers/web_image_views.h"
-#include "platform/net/image_cache.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
 
@@ -79,7 +77,7 @@ void BigImageViewController::loadPage(int page) {
   wait.startActivityAnimation();
   std::shared_ptr<const platform::Image> placeholder;
   if (page < static_cast<int>(arrSmallImageURLs_.size())) {
-    placeholder = platform::ImageCache::shared().cachedImageFitted(arrSmallImageURLs_[page], UIImageView_MyWebCache::pixelsShown(wait));
+    placeholder = wait.cachedPictureFitted(arrSmallImageURLs_[page]);
   }
   wait.setImageWithURL(arrBigImageURLs_[page], placeholder);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/helpers/web_image_views.h"
 #include "platform/device/reachability.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"
@@ -48,6 +49,10 @@ ImageWaitView::ImageWaitView(const platform::Rect& frame) : View(frame) {
 }
 
 ImageWaitView::~ImageWaitView() { platform::ImageCache::shared().cancel(this); }
+
+std::shared_ptr<const platform::Image> ImageWaitView::cachedPictureFitted(const std::string& url) const {
+  return platform::ImageCache::shared().cachedImageFitted(url, UIImageView_MyWebCache::pixelsShown(*this));
+}
 
 void ImageWaitView::setImageWithURL(const std::string& url, std::shared_ptr<const platform::Image> placeholder) {
   if (placeholder) setTransitImage(placeholder);

@@ -44,6 +44,9 @@ class ImageWaitView : public platform::View {
   ~ImageWaitView() override;
 
   void setImageWithURL(const std::string& url, std::shared_ptr<const platform::Image> placeholder = nullptr);
+  // The cached picture at the URL, decoded no larger than it fills when fitted inside this view's
+  // pixels; null when the cache holds none.
+  std::shared_ptr<const platform::Image> cachedPictureFitted(const std::string& url) const;
   // A picture among the application's resources, shown as a finished load; one that is missing
   // counts as a failed load.
   void setImageWithNmae(const std::string& name);

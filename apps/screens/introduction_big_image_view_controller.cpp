@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "common/helpers/web_image_views.h"
-#include "platform/net/image_cache.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
 
@@ -86,7 +84,7 @@ void IntroductionBigImageViewController::loadPage(int page, bool shown) {
   if (shown && !item.url.empty()) {
     std::shared_ptr<const platform::Image> small;
     if (!item.smallUrl.empty()) {
-      small = platform::ImageCache::shared().cachedImageFitted(item.smallUrl, UIImageView_MyWebCache::pixelsShown(wait));
+      small = wait.cachedPictureFitted(item.smallUrl);
     }
     wait.setImageWithURL(item.url, small);
     return;

@@ -169,11 +169,8 @@ void MedalTableListViewController::buildGrids() {
 void MedalTableListViewController::showPicturesInSight() {
   if (!svMain_ || !vGotMedals_) return;
   const Rect sight = svMain_->bounds().insetBy(0, -MedalItemView::kHeight);
-  const platform::Point grid = vGotMedals_->frame().origin;
   for (std::size_t i = 0; i < gotTiles_.size(); ++i) {
-    const Rect tile = gotTiles_[i]->frame();
-    if (gotPictured_[i] || !sight.intersects(Rect(grid.x + tile.origin.x, grid.y + tile.origin.y, tile.size.width,
-                                                  tile.size.height))) {
+    if (gotPictured_[i] || !sight.intersects(vGotMedals_->convertRectToView(gotTiles_[i]->frame(), svMain_.get()))) {
       continue;
     }
     gotPictured_[i] = true;

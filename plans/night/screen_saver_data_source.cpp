@@ -1,7 +1,6 @@
 #include "plans/night/screen_saver_data_source.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "appearance/skin/skin_manager.h"
 #include "platform/foundation/clock.h"
@@ -13,6 +12,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 
@@ -124,8 +124,7 @@ std::shared_ptr<platform::Image> ScreenSaverDataSource::backGroundImage(const ch
     const std::string folder = platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder;
     // A background fills the screen: no more of a stored picture is decoded than covers its pixels.
     const platform::Screen& screen = platform::Screen::main();
-    auto pixels = [&screen](double points) { return static_cast<std::int64_t>(std::ceil(points * screen.scale())); };
-    const platform::PixelSides drawn{pixels(screen.bounds().size.width), pixels(screen.bounds().size.height)};
+    const platform::PixelSides drawn = platform::ImageCache::pixelsDrawn(screen.bounds().size, screen.scale());
     if (std::shared_ptr<platform::Image> stored = platform::Image::fromFile(folder + "/" + name, drawn)) return stored;
   }
   return UIImage_Skin::imageForName(defaultName);

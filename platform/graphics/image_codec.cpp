@@ -286,13 +286,18 @@ std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale) {
   return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
 }
 
+namespace {
+
+std::int64_t roundedUp(std::int64_t numerator, std::int64_t denominator) {
+  return (numerator + denominator - 1) / denominator;
+}
+
+}  // namespace
+
 PixelSides Image::sidesToDraw(PixelSides picture, PixelSides drawn) {
   if (drawn.width <= 0 || drawn.height <= 0 || drawn.width >= picture.width || drawn.height >= picture.height) {
     return picture;
   }
-  auto roundedUp = [](std::int64_t numerator, std::int64_t denominator) {
-    return (numerator + denominator - 1) / denominator;
-  };
   // The side the box asks the larger share of sets the shrink; the other is rounded up to cover.
   const PixelSides sides = drawn.width * picture.height >= drawn.height * picture.width
                                ? PixelSides{drawn.width, roundedUp(picture.height * drawn.width, picture.width)}
@@ -303,9 +308,6 @@ PixelSides Image::sidesToDraw(PixelSides picture, PixelSides drawn) {
 
 PixelSides Image::sidesToFit(PixelSides picture, PixelSides box) {
   if (box.width <= 0 || box.height <= 0 || (box.width >= picture.width && box.height >= picture.height)) return picture;
-  auto roundedUp = [](std::int64_t numerator, std::int64_t denominator) {
-    return (numerator + denominator - 1) / denominator;
-  };
   return box.width * picture.height <= box.height * picture.width
              ? PixelSides{box.width, roundedUp(picture.height * box.width, picture.width)}
              : PixelSides{roundedUp(picture.width * box.height, picture.height), box.height};

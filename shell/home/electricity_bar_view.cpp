@@ -69,7 +69,7 @@ ElectricityBarView::ElectricityBarView(const Rect& frame) : View(frame) {
   canUseLabel_ = getFontLabel(Rect(kBarLeftInset, top, 80, 23), 15);
   canUseLabel_->setText(platform::localizedString("new_state_canUse"));
   addSubview(canUseLabel_);
-  hourValueLabel_ = getFontLabel(Rect(chinese ? kHoursXChinese : kHoursXOther, valueTop, 20, 23), kBarValueFontSize);
+  hourValueLabel_ = getFontLabel(Rect(0, valueTop, 20, 23), kBarValueFontSize);
   hourUnitLabel_ = getFontLabel(Rect(0, top, 20, 23), 15);
   hourUnitLabel_->setText(platform::localizedString("new_state_hour_unit"));
   minuteValueLabel_ = getFontLabel(Rect(0, valueTop, 20, 23), kBarValueFontSize);

@@ -24,6 +24,7 @@
 
 #include "market/data/hub/medal_network.h"
 #include "net/request/download_manager.h"
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/value.h"
 
@@ -45,6 +46,10 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   static constexpr const char* kReturnNotification = "appItemDataSourceReturn";
   // The folder of the temporary folder the suggestion archive is unpacked in.
   static constexpr const char* kSuggestionUnpackFolder = "market-newtop3000";
+  // The suggestion archive holds the one list: a list of text packs to a tenth or less, so an archive
+  // at its 1 MiB download holds a list of some 8 MB, and what unpacks to more is no suggestion list.
+  static constexpr platform::codec::UnzipLimits kSuggestionArchiveUnzipLimits{
+      .maximumTotalSize = std::uint64_t{8} << 20, .maximumEntries = 8};
   // Pages above these are not asked for.
   static constexpr int kHotRecommendPageLimit = 7;
   static constexpr int kTimeLimitFreePageLimit = 7;

@@ -29,10 +29,6 @@ constexpr const char* kTop3000File = "newtop3000.plist";
 // one sixteen times that is no list this search shows.
 constexpr std::int64_t kKeywordListMaximumBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kSuggestionArchiveMaximumBytes = std::int64_t{1} << 20;
-// The archive holds the one list: a list of text packs to a tenth or less, so an archive at its
-// limit holds a list of some 8 MB, and what unpacks to more is no suggestion list.
-constexpr platform::codec::UnzipLimits kSuggestionArchiveUnzipLimits{.maximumTotalSize = std::uint64_t{8} << 20,
-                                                                     .maximumEntries = 8};
 
 std::string documentsFile(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 const platform::KeptPlace suggestionListKept([] { return documentsFile(kTop3000File); });

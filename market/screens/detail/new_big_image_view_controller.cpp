@@ -4,10 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/helpers/web_image_views.h"
 #include "platform/foundation/log.h"
 #include "platform/graphics/image.h"
-#include "platform/net/image_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -177,7 +175,7 @@ void NewBigImageViewController::startPage(int page) {
   view.setBIsEnable(true);
   view.setImageStatus(ImageWaitView::kLoading);
   view.startActivityAnimation();
-  view.setImageWithURL(url, platform::ImageCache::shared().cachedImageFitted(url, UIImageView_MyWebCache::pixelsShown(view)));
+  view.setImageWithURL(url, view.cachedPictureFitted(url));
 }
 
 void NewBigImageViewController::showNumIndexImage(int page) {

@@ -15,6 +15,7 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/data/older/data_source.h"
 #include "market/screens/older/album_view.h"
 #include "platform/codec/zip_reader.h"
@@ -48,10 +49,9 @@ class XSMFViewController final : public platform::ViewController,
   static constexpr const char* kSkinChangeNotification = "skin.notification.didChange";
   static constexpr const char* kKeywordArchiveName = "newtop3000.zip";
   // The archive is the market's suggestion list, one property list ("newtop3000.plist"), unpacked no
-  // larger than the newer market's refresh takes it: a list of text packs to a tenth or less, so an
-  // archive at its 1 MiB download holds some 8 MB of list.
-  static constexpr platform::codec::UnzipLimits kKeywordArchiveUnzipLimits{.maximumTotalSize = std::uint64_t{8} << 20,
-                                                                           .maximumEntries = 8};
+  // larger than the newer market's refresh takes it.
+  static constexpr platform::codec::UnzipLimits kKeywordArchiveUnzipLimits =
+      AppItemDataSource::kSuggestionArchiveUnzipLimits;
 
   static std::shared_ptr<XSMFViewController> create();
   XSMFViewController();

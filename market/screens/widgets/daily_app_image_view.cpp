@@ -1,8 +1,5 @@
 #include "market/screens/widgets/daily_app_image_view.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "common/helpers/web_image_views.h"
 #include "market/screens/widgets/market_loading_image_view.h"
 #include "platform/foundation/dispatch.h"
@@ -42,10 +39,7 @@ void kDailyAppImageView::loadImageUrl(const std::string& url, platform::Operatio
                                       platform::ActivityIndicatorStyle style) {
   auto operation = std::make_shared<kDailyAppGetImageOperation>();
   operation->setUrl(url);
-  // The picture may be shown turned (orientedFor), so it is asked for at the view's longer side both ways.
-  const platform::PixelSides shown = UIImageView_MyWebCache::pixelsShown(*this);
-  const std::int64_t longer = std::max(shown.width, shown.height);
-  operation->setDrawn({longer, longer});
+  operation->setDrawn(MarketLoadingImageView::pixelsShownEitherWay(*this));
   operation->setDelegate(std::shared_ptr<kDailyAppGetImageOperationDelegate>(shared_from_this(), this));
   queue.addOperation([operation] { operation->main(); });
   showSpinner(style);

@@ -100,9 +100,8 @@ void MarketLoadingImageView::reloadButtonDidClicked() {
 
 void MarketLoadingImageView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }
 
-// A picture may be shown turned (orientedFor), so it is asked for at the view's longer side both ways.
-platform::PixelSides MarketLoadingImageView::pixelsShownEitherWay() const {
-  const platform::PixelSides shown = UIImageView_MyWebCache::pixelsShown(*this);
+platform::PixelSides MarketLoadingImageView::pixelsShownEitherWay(const platform::View& view) {
+  const platform::PixelSides shown = UIImageView_MyWebCache::pixelsShown(view);
   const std::int64_t longer = std::max(shown.width, shown.height);
   return {longer, longer};
 }
@@ -114,7 +113,7 @@ void MarketLoadingImageView::setImageWithURL(const std::optional<std::string>& u
   if (!url || url->empty()) return;
   std::weak_ptr<platform::View> weakSelf = weak_from_this();
   platform::ImageCache::shared().load(
-      *url, pixelsShownEitherWay(), this,
+      *url, pixelsShownEitherWay(*this), this,
       [weakSelf](std::shared_ptr<platform::Image> image) {
         auto self = std::static_pointer_cast<MarketLoadingImageView>(weakSelf.lock());
         if (self) self->showDownloaded(image);
@@ -128,7 +127,7 @@ void MarketLoadingImageView::setCachedImageWithURL(const std::optional<std::stri
                                                    std::shared_ptr<const platform::Image> placeholder) {
   setImage(std::move(placeholder));
   std::shared_ptr<platform::Image> cached =
-      url && !url->empty() ? platform::ImageCache::shared().cachedImage(*url, pixelsShownEitherWay()) : nullptr;
+      url && !url->empty() ? platform::ImageCache::shared().cachedImage(*url, pixelsShownEitherWay(*this)) : nullptr;
   if (!cached) {
     loadingFailed();
     return;

@@ -41,12 +41,14 @@ class MarketLoadingImageView : public platform::ImageView {
   // The picture as shown in a view of that size: turned when exactly one of them is landscape.
   static std::shared_ptr<const platform::Image> orientedFor(std::shared_ptr<const platform::Image> image,
                                                             platform::Size viewSize);
+  // What a picture that may be shown turned (orientedFor) is asked for: the view's longer side both
+  // ways, in pixels.
+  static platform::PixelSides pixelsShownEitherWay(const platform::View& view);
   platform::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
   bool isFailedShown() const;
 
  private:
   void build();
-  platform::PixelSides pixelsShownEitherWay() const;
   void showDownloaded(const std::shared_ptr<const platform::Image>& image);
 
   std::shared_ptr<platform::ActivityIndicatorView> activityIndicatorView_;
