@@ -129,9 +129,10 @@ TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
     market_gallery::settleAndShow();
     collectHeaderTitles(table, titles);
   }
-  // The index names its own lists: their headers were blank.
-  EXPECT_TRUE(titles.contains("编辑精选"));
-  EXPECT_TRUE(titles.contains("周末玩什么"));
+  // The index names its own lists (their headers were blank), in the reader's script.
+  const bool traditional = std::string_view(GetParam().language) == "zh-Hant";
+  EXPECT_TRUE(titles.contains(traditional ? "編輯精選" : "编辑精选"));
+  EXPECT_TRUE(titles.contains(traditional ? "週末玩什麼" : "周末玩什么"));
 }
 
 TEST_P(MarketRootGallery, LoadingAndFailed) {
