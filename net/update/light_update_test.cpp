@@ -409,6 +409,15 @@ TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
   std::vector<platform::codec::ZipEntry> manyEntries;
   for (std::size_t i = 0; i < limits.maximumEntries; ++i) manyEntries.push_back({"e" + std::to_string(i), "x"});
   manyEntries.push_back({"msg.plist", "many"});
+  // Few entries of small size, but each a chain of 400 folders: folders cost no bytes, so only
+  // counting them keeps such a package from making a hundred thousand of them.
+  std::vector<platform::codec::ZipEntry> deepFolders;
+  for (int chain = 0; chain < 255; ++chain) {
+    std::string name = "c" + std::to_string(chain) + "/";
+    for (int depth = 0; depth < 400; ++depth) name += "f/";
+    deepFolders.push_back({name, ""});
+  }
+  deepFolders.push_back({"msg.plist", "deep"});
   struct Case {
     const char* name;
     std::vector<platform::codec::ZipEntry> entries;
@@ -417,7 +426,9 @@ TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
   const Case cases[] = {
       {"one byte past the size", {{"msg.plist", std::string(limits.maximumTotalSize + 1 - 4, '\0')}, {"pad", "four"}}, false},
       {"one entry past the count", manyEntries, false},
+      {"folders past the count", deepFolders, false},
       {"at the size", {{"msg.plist", std::string(limits.maximumTotalSize - 4, '\0')}, {"pad", "four"}}, true},
+      {"a few folders", {{"msg.plist", "few"}, {"pad", "four"}, {"pictures/", ""}, {"pictures/a/b.png", "png"}}, true},
   };
   LightUpdate& update = configured(1);
   serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));

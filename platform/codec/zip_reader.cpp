@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace platform::codec {
@@ -109,6 +111,7 @@ class Unzipper {
         return outcome(UnzipStatus::UnsafeEntry, "the entry \"" + name + "\" " + reason);
       }
       const bool folder = name.back() == '/' || name.back() == '\\' || (unixMode & S_IFMT) == S_IFDIR;
+      if (UnzipResult counted = countMade(*relative, folder); !counted.ok()) return counted;
       plan_.push_back({*relative, folder, info.uncompressed_size});
       const std::uint64_t size = folder ? 0 : info.uncompressed_size;
       if (size > limits_.maximumTotalSize - total) return tooLarge();
@@ -132,6 +135,27 @@ class Unzipper {
   }
 
  private:
+  // Checks the entry's name against the depth and length bounds and counts what unpacking it
+  // makes: the file, and every folder along its name that no earlier entry made.
+  UnzipResult countMade(const fs::path& relative, bool folder) {
+    if (relative.empty()) return outcome(UnzipStatus::Success);
+    const std::string name = relative.generic_string();
+    if (name.size() > limits_.maximumNameLength) {
+      return outcome(UnzipStatus::TooLarge, archivePath_ + " names an entry longer than " +
+                                                std::to_string(limits_.maximumNameLength) + " bytes");
+    }
+    const std::size_t components = static_cast<std::size_t>(std::distance(relative.begin(), relative.end()));
+    if (components - (folder ? 0 : 1) > limits_.maximumDepth) {
+      return outcome(UnzipStatus::TooLarge, archivePath_ + " names an entry more than " +
+                                                std::to_string(limits_.maximumDepth) + " folders deep");
+    }
+    if (!folder) ++files_;
+    for (fs::path along = folder ? relative : relative.parent_path(); !along.empty(); along = along.parent_path()) {
+      if (!folders_.insert(along).second) break;
+    }
+    return files_ + folders_.size() > limits_.maximumEntries ? tooManyEntries() : outcome(UnzipStatus::Success);
+  }
+
   bool currentEntry(unz_file_info64& info, std::string& name) {
     name.resize(kLongestName + 1);
     if (unzGetCurrentFileInfo64(archive_, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -192,8 +216,8 @@ class Unzipper {
     return outcome(UnzipStatus::DoesNotOpen, "the directory of " + archivePath_ + " is damaged");
   }
   UnzipResult tooManyEntries() const {
-    return outcome(UnzipStatus::TooLarge, archivePath_ + " has more than " + std::to_string(limits_.maximumEntries) +
-                                              " entries");
+    return outcome(UnzipStatus::TooLarge, archivePath_ + " makes more than " + std::to_string(limits_.maximumEntries) +
+                                              " files and folders");
   }
   UnzipResult tooLarge() const {
     return outcome(UnzipStatus::TooLarge, archivePath_ + " unpacks to more than " +
@@ -204,6 +228,8 @@ class Unzipper {
   UnzipLimits limits_;
   unzFile archive_;
   std::vector<PlannedEntry> plan_;
+  std::set<fs::path> folders_;  // every folder the plan makes, implied ones included
+  std::size_t files_ = 0;
   std::uint64_t copied_ = 0;
   std::uint64_t written_ = 0;
 };

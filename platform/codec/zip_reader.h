@@ -20,13 +20,18 @@ enum class UnzipStatus {
   DoesNotOpen,    // not a zip archive, or its directory is truncated or damaged
   FailsToUnpack,  // an entry's data is damaged (checksum, deflate stream) or uses an unknown method
   UnsafeEntry,    // an absolute path, a ".." component, a symbolic link or a special file
-  TooLarge,       // more entries or more unpacked bytes than the limits allow
+  TooLarge,       // more files and folders, more bytes, or deeper or longer names than the limits allow
   CannotWrite,    // the file system refused (no space, no permission)
 };
 
+// Every file and every folder the archive makes counts as an entry, the folders its files' names
+// imply included: a folder costs no bytes, so without that count a small archive of deep names
+// makes folders without end.
 struct UnzipLimits {
   std::uint64_t maximumTotalSize = std::uint64_t{256} << 20;
   std::size_t maximumEntries = 10000;
+  std::size_t maximumDepth = 32;         // folders along one name, the file's own name not counted
+  std::size_t maximumNameLength = 1024;  // bytes of one name, from the archive's root
 };
 
 struct UnzipResult {

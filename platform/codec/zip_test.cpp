@@ -158,6 +158,45 @@ TEST_F(ZipTest, LimitsRefuseTheWholeArchive) {
   EXPECT_EQ(readText(destination / "b"), std::string(600, 'b'));
 }
 
+// A folder costs no bytes, so the folders an archive makes count as entries, those its names imply
+// included, and a name's depth and length are bounded: a few small entries of deep names would
+// otherwise make folders without end.
+TEST_F(ZipTest, EveryFolderAnArchiveMakesCountsAndNamesAreBoundedInDepthAndLength) {
+  std::string deepChain;
+  for (int i = 0; i < 33; ++i) deepChain += "d" + std::to_string(i) + "/";
+  std::string longName;  // folders of 200 bytes, each within what a file system takes for one name
+  while (longName.size() < 1025) longName += std::string(200, 'n') + "/";
+  struct Case {
+    const char* name;
+    std::vector<ZipEntry> entries;
+    UnzipLimits limits;
+    UnzipStatus expected;
+  };
+  const Case cases[] = {
+      {"implied folders past the entry limit", {{"a/b/c/x", "x"}, {"a/b/d/y", "y"}}, {1 << 20, 5}, UnzipStatus::TooLarge},
+      {"implied folders at the entry limit", {{"a/b/c/x", "x"}, {"a/b/d/y", "y"}}, {1 << 20, 6}, UnzipStatus::Success},
+      {"folder entries and the folders they imply count once", {{"a/", ""}, {"a/b/", ""}, {"a/b/x", "x"}},
+       {1 << 20, 3}, UnzipStatus::Success},
+      {"one chain of folder entries", {{"p/q/r/s/", ""}}, {1 << 20, 3}, UnzipStatus::TooLarge},
+      {"a folder deeper than the bound", {{deepChain, ""}}, {}, UnzipStatus::TooLarge},
+      {"a file 32 folders deep", {{deepChain.substr(0, deepChain.rfind("d32/")) + "f", "f"}}, {}, UnzipStatus::Success},
+      {"a name longer than the bound", {{longName.substr(0, 1025), "n"}}, {}, UnzipStatus::TooLarge},
+      {"a name at the bound", {{longName.substr(0, 1024), "m"}}, {}, UnzipStatus::Success},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Snapshot before = prepareDestination();
+    makeArchive(c.entries);
+    const UnzipResult result = extractZip(archive, destination.string(), c.limits);
+    EXPECT_EQ(result.status, c.expected) << result.error;
+    if (c.expected != UnzipStatus::Success) {
+      EXPECT_EQ(snapshot(destination), before);
+    }
+    expectNothingElseInHome();
+    fs::remove_all(destination);
+  }
+}
+
 std::size_t offsetOf(const Data& bytes, std::string_view signature) {
   return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) -
                                   bytes.begin());
