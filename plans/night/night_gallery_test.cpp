@@ -93,6 +93,22 @@ TEST_P(NightGallery, TheScreensItOpens) {
   controller().onAction_popChargingGuide();
   RunLoop::main().advanceBy(1);
   EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_locktime")));
+  controller().userCancelSelectedLockTime();
+  RunLoop::main().advanceBy(1);
+
+  // The weather as it comes, in its own navigation controller: a stand-in page with a page pushed on
+  // it, under the one skinned bar.
+  const bool english = GetParam().language == std::string("en");
+  auto weatherPage = std::make_shared<platform::ViewController>();
+  weatherPage->setTitle(english ? "Weather" : "天气");
+  weather->weatherScreen = std::make_shared<platform::NavigationController>(weatherPage);
+  auto searchPage = std::make_shared<platform::ViewController>();
+  searchPage->setTitle(english ? "City" : "城市");
+  std::static_pointer_cast<platform::NavigationController>(weather->weatherScreen)->pushViewController(searchPage, false);
+  controller().onAction_popWeatherSetting();
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(controller().presentedViewController(), weather->weatherScreen);
+  EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_weather")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NightGallery, ::testing::ValuesIn(kNightPictures),
