@@ -95,7 +95,7 @@ class ToolsGallery : public ::testing::TestWithParam<const char*> {
 
 TEST_P(ToolsGallery, Handbook) {
   for (double height : {480.0, 568.0}) {
-    show(std::make_shared<MaintainceViewController>(), height);
+    show(MaintainceViewController::create(), height);
     advance(0.5);
     platform::Snapshot shot = save("handbook", height);
     EXPECT_EQ(shot.height(), height * 2);

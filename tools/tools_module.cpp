@@ -19,7 +19,7 @@ namespace {
 
 void registerToolsPages() {
   KPageDirectory& pages = KPageDirectory::shared();
-  pages.registerPage("MaintainceViewController", [] { return std::make_shared<MaintainceViewController>(); });
+  pages.registerPage("MaintainceViewController", [] { return MaintainceViewController::create(); });
   pages.registerPage("DeviceInformationViewController",
                      [] { return std::make_shared<DeviceInformationViewController>(); });
   pages.registerPage("StorageCleanViewController", [] { return StorageCleanViewController::create(); });

@@ -1,7 +1,8 @@
 // Pictures of the night screen for people to look at: by day and by night, in two colour themes,
 // with and without a next plan, on both screen heights, in Chinese and English; and its settings
-// page, the theme list and the lock-time picker. They go to gallery/night_*.png under the folder the
-// tests run in. The checks stay on a few facts; the pictures are for the eye.
+// page, the theme list, the lock-time picker and the weather as it comes. They go to
+// gallery/night_*.png under the folder the tests run in. The checks stay on a few facts; the
+// pictures are for the eye.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,25 @@ TEST_P(NightGallery, TheScreensItOpens) {
   controller().onAction_popChargingGuide();
   RunLoop::main().advanceBy(1);
   EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_locktime")));
+}
+
+// The weather as it comes, in its own navigation controller: a stand-in page with a page pushed on
+// it, under the one skinned bar.
+TEST_P(NightGallery, TheWeatherInItsOwnNavigationController) {
+  start("0 0.64 charging\n");
+  showNightScreen();
+  RunLoop::main().advanceBy(2);
+  const bool english = GetParam().language == std::string("en");
+  auto weatherPage = std::make_shared<platform::ViewController>();
+  weatherPage->setTitle(english ? "Weather" : "天气");
+  weather->weatherScreen = std::make_shared<platform::NavigationController>(weatherPage);
+  auto searchPage = std::make_shared<platform::ViewController>();
+  searchPage->setTitle(english ? "City" : "城市");
+  std::static_pointer_cast<platform::NavigationController>(weather->weatherScreen)->pushViewController(searchPage, false);
+  controller().onAction_popWeatherSetting();
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(controller().presentedViewController(), weather->weatherScreen);
+  EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_weather")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NightGallery, ::testing::ValuesIn(kNightPictures),

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
@@ -79,9 +81,16 @@ class FakeNightWeather : public NightWeatherPort {
  public:
   void refreshWeather() override { ++refreshes; }
   std::string currentTemperatureRange() override { return temperatures; }
+  // The screen a test gives, as the weather makes it (in a navigation controller of its own).
+  std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done) override {
+    weatherScreenDone = std::move(done);
+    return weatherScreen;
+  }
 
   int refreshes = 0;
   std::string temperatures;
+  std::shared_ptr<platform::ViewController> weatherScreen;
+  std::function<void()> weatherScreenDone;
 };
 
 // Messages titled "message 0", "message 1", ...

@@ -71,6 +71,7 @@ class ScreenSafeColor {
   void saveCachedImage(const platform::Image& image, const std::string& name, const std::string& version) const;
 
   void setDelegate(std::weak_ptr<ScreenSafeColorDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ScreenSafeColorDelegate> delegate() const { return delegate_.lock(); }
 
  private:
   std::shared_ptr<platform::Image> loadImage(const std::string& name);

@@ -47,6 +47,7 @@ class ScreenSafeSettingView : public platform::ViewController,
   ~ScreenSafeSettingView() override;
 
   void setDelegate(std::weak_ptr<ScreenSafeSettingViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ScreenSafeSettingViewDelegate> delegate() const { return delegate_.lock(); }
   void cancelButtonClick();
 
   // Value texts.

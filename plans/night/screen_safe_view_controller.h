@@ -127,6 +127,9 @@ class ScreenSafeViewController : public platform::ViewController,
   void userCancelSelectedLockTime() override;
   void userSelectedLockTime() override;
   void userCancelInWeatherShowView() { userSelectCancel(); }
+  // The weather settings backed out of: the way back as a cancel. The settings the weather screen
+  // opens tell the weather screen, so only a caller of the controller's own sends it.
+  void userCancelInWeatherSetting() { userSelectCancel(); }
   // A store page the controller is the delegate of closed; no screen of the night screen opens one.
   void productPageDidFinish(platform::StoreProductPage&) override { userSelectCancel(); }
   void userChangeWeatherConfig();

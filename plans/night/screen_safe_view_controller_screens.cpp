@@ -38,7 +38,9 @@ void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController>
     returnFromScreen(false);
     return;
   }
-  auto navigation = std::make_shared<platform::NavigationController>(root);
+  // A screen that comes in its own navigation controller (the weather's) is shown as it comes.
+  auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(root);
+  if (!navigation) navigation = std::make_shared<platform::NavigationController>(root);
   // The window lies over the status bar while the night screen is up, so a screen opened from it
   // takes the whole window: laid out below the hidden bar it would leave an empty band on top.
   // The settings page's table is the screen's height less the bars' 64 points over a transparent

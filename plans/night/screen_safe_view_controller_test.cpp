@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appearance/skin/skin_manager.h"
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
@@ -213,6 +214,40 @@ TEST_F(ScreenSafeViewControllerTest, ScreensOpenedFromItFillTheWindowFromTheTop)
     controller().userSelectCancel();
     RunLoop::main().advanceBy(1);
   }
+}
+
+// The weather comes in its navigation controller, which is shown as it comes: no second bar over
+// its own, and its bar skinned with white titles for the pages pushed on it.
+TEST_F(ScreenSafeViewControllerTest, TheWeatherIsShownInItsOwnNavigationControllerWithTheSkinnedBar) {
+  start();
+  showNightScreen();
+  auto weatherPage = std::make_shared<platform::ViewController>();
+  auto weatherStack = std::make_shared<platform::NavigationController>(weatherPage);
+  weather->weatherScreen = weatherStack;
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().onAction_popWeatherSetting();
+  RunLoop::main().advanceBy(1);
+  ASSERT_EQ(controller().presentedViewController(), weatherStack);
+  EXPECT_EQ(weatherPage->navigationController(), weatherStack);
+  platform::NavigationBar& bar = weatherStack->navigationBar();
+  EXPECT_EQ(bar.backgroundImageForBarMetrics(platform::BarMetrics::Default),
+            UIImage_Skin::imageForName("navigationviewbackground.png"));
+  ASSERT_TRUE(bar.titleTextAttributes().textColor);
+  EXPECT_EQ(*bar.titleTextAttributes().textColor, platform::Color::whiteColor());
+  EXPECT_FALSE(controller().isScreenSafeShow());
+  ASSERT_TRUE(weather->weatherScreenDone);
+  weather->weatherScreenDone();
+  RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(controller().presentedViewController());
+  EXPECT_TRUE(controller().isScreenSafeShow());
+
+  controller().onAction_popWeatherSetting();
+  RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(controller().presentedViewController());
+  controller().userCancelInWeatherSetting();
+  RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(controller().presentedViewController()) << "backing out of the weather settings comes back too";
+  EXPECT_TRUE(controller().isScreenSafeShow());
 }
 
 // Hiding the charging tip, the view, and taking the view out of the window.

@@ -29,15 +29,18 @@ std::array<std::array<Color, 3>, 3> colorfulSky() {
 
 ScreenSaverBackView::ScreenSaverBackView(const platform::Rect& frame) : platform::View(frame) {
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
-      kBackViewForeignModeNotification, nullptr, [this](const platform::Notification& note) {
-        auto found = note.userInfo.find("isForegin");
-        isForeignMode_ = found != note.userInfo.end() && found->second.boolValue();
-      }));
+      kBackViewForeignModeNotification, nullptr,
+      [this](const platform::Notification& notification) { setForeginMode(notification); }));
   bIsIp5_ = ScreenSaverDataSource::shearedInstance().IsIp5();
   viewWillShow();
 }
 
 ScreenSaverBackView::~ScreenSaverBackView() = default;
+
+void ScreenSaverBackView::setForeginMode(const platform::Notification& notification) {
+  auto found = notification.userInfo.find("isForegin");
+  isForeignMode_ = found != notification.userInfo.end() && found->second.boolValue();
+}
 
 double ScreenSaverBackView::dayToNightAnimationDuration() { return ScreenSaverMode::isGoddessMode() ? 1.0 : 1.5; }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
@@ -39,6 +40,8 @@ class ScreenSaverBackView : public platform::View, public platform::ViewAnimatio
   void setDelegate(std::weak_ptr<ScreenSaverBackViewDelegate> delegate) { delegate_ = std::move(delegate); }
   bool isForeignMode() const { return isForeignMode_; }
   void setIsForeignMode(bool foreign) { isForeignMode_ = foreign; }
+  // The settings' picture-mode notice: only the flag changes; the picture follows at the next rebuild.
+  void setForeginMode(const platform::Notification& notification);
   bool CurrentShowIsDay() const { return bCurrentShowIsDay_; }
 
   // Nothing to prepare before a showing: the gradients are built by the first mode update.

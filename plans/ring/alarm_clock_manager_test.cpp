@@ -53,6 +53,17 @@ TEST_F(AlarmClockManagerTest, TheFireDateIsTheNextOccurrenceOfTheStoredTime) {
   EXPECT_FALSE(alarm.getFireDate());
 }
 
+// On the day the clocks go forward, the stored 08:00 is 08:00 on the clock of that morning, not the
+// zone the night before was in: 12:00 UTC in New York (EDT), not 13:00 (EST).
+TEST_F(AlarmClockManagerTest, OnADaylightSavingDayTheFireDateKeepsTheStoredHour) {
+  useZone("America/New_York");
+  const double springForwardMidnightUtc = 1772928000.0;  // 2026-03-08 00:00 UTC; at 02:00 EST clocks go to 03:00 EDT
+  setNow(springForwardMidnightUtc + 6 * kHour);  // 01:00 EST
+  defaults.setObject(Value("08:00"), kAlarmClockTimeKey);
+  EXPECT_EQ(alarm.getFireDate(), at(springForwardMidnightUtc + 12 * kHour));
+  useZone("UTC");
+}
+
 // Only what fires more than 90 s from now survives, in its order; one without a date fires now.
 TEST_F(AlarmClockManagerTest, ClearingKeepsOnlyTheNotificationsMoreThanNinetySecondsAhead) {
   const double now = kWednesdayMidnightUtc + 10 * kHour;

@@ -57,17 +57,6 @@ class ChargePlanCellCollection final : public CvnTableViewCellCollection {
     std::shared_ptr<CvnTableViewCellGroup> group = visibleGroupAtIndex(section);
     return group ? group->headerHeight() : kSectionHeaderHeight;
   }
-  // The framework's header text, moved in from the edge to line up with the rows' times.
-  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& table, int section) override {
-    std::shared_ptr<platform::View> title = CvnTableViewCellCollection::viewForHeaderInSection(table, section);
-    if (!title) return nullptr;
-    const double height = heightForHeaderInSection(table, section);
-    auto header = std::make_shared<platform::View>(platform::Rect(0, 0, 320, height));
-    header->setBackgroundColor(title->backgroundColor());
-    title->setFrame(platform::Rect(10, 0, 300, height));
-    header->addSubview(title);
-    return header;
-  }
 };
 
 struct ChargePlanTabItem {
@@ -338,8 +327,10 @@ void ChargePlanViewController::_addButton_onProcessed() {
 void ChargePlanViewController::_editChargePlan(const CvnChargePlanItemPtr& plan, std::int32_t mode) {
   if (isPushViewing_ || !plan) return;
   isPushViewing_ = true;
-  platform::performAfterDelay(weak_from_this(), "isPushViewing", {}, kPushGuardDuration,
-                              [this] { isPushViewing_ = false; });
+  // Filed under the flag, not the page, so that the requests an unloaded view cancels leave it: the
+  // guard always lifts. The flag's handle shares the page's life.
+  const std::weak_ptr<const void> guardOwner = std::shared_ptr<const void>(shared_from_this(), &isPushViewing_);
+  platform::performAfterDelay(guardOwner, "isPushViewing", {}, kPushGuardDuration, [this] { isPushViewing_ = false; });
   recordChargePlanUse("chargingPlan.editPlan", "充电计划.编辑充电计划");
   std::shared_ptr<ChargePlanEditViewController> editor = ChargePlanEditViewController::create();
   editor->setPlan(plan, mode);
@@ -352,7 +343,7 @@ void ChargePlanViewController::_editChargePlan(const CvnChargePlanItemPtr& plan,
 
 void ChargePlanViewController::swipeRight() {
   if (isPresent_) {
-    closePresented();
+    dismissViewController(true);
   } else if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->popViewControllerAnimated(true);
   }

@@ -9,6 +9,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
@@ -246,6 +248,59 @@ TEST_F(ChargePlanViewControllerTest, AMemoryWarningUnderTheEditorLosesNoPlan) {
   EXPECT_EQ(CvnChargePlan::sharedInstance().planManger().planCount(), 2u);
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"ChargePlans", "AlarmPlans"}));
   EXPECT_EQ(savedPlans(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+void tapAdd(ChargePlanViewController& page) {
+  std::shared_ptr<platform::View> add = page.navigationItem().rightBarButtonItem()->customView();
+  ASSERT_EQ(platform::TouchDispatcher::shared().tap(*add), add);
+}
+
+// A memory warning within the second after an editor opened does not keep the next editor shut.
+TEST_F(ChargePlanViewControllerTest, TheEditorGuardLiftsAfterASecondEvenAcrossAMemoryWarning) {
+  addPlan(1, kWednesdayMidnightUtc + 22 * kHour, kEveryDay, true);
+  show();
+  tapAdd(*page);
+  platform::testing::settleFor(0.5);
+  ASSERT_TRUE(topEditor());
+  page->didReceiveMemoryWarning();
+  ASSERT_FALSE(page->isViewLoaded());
+  navigation->popViewControllerAnimated(false);
+  platform::testing::settleFor(kScreenMovesSeconds);
+  ASSERT_EQ(navigation->topViewController(), page);
+  tapAdd(*page);
+  platform::testing::settleFor(kScreenMovesSeconds);
+  EXPECT_TRUE(topEditor()) << "the guard lifted 1 s after the first editor";
+}
+
+// The sections' titles are the table framework's own header labels.
+TEST_F(ChargePlanViewControllerTest, EachSectionsHeaderIsTheFrameworksTitleLabel) {
+  addPlan(1, kWednesdayMidnightUtc + 22 * kHour, kEveryDay, true);
+  show();
+  auto header = std::dynamic_pointer_cast<platform::Label>(
+      page->cellCollection()->viewForHeaderInSection(*page->tableView(), 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->frame(), platform::Rect(0, 0, 120, 40));
+  EXPECT_EQ(header->text(), platform::localizedString("charge_plan_type_charge"));
+}
+
+// Shown over another page in a stack of its own, a swipe to the right only dismisses the page.
+TEST_F(ChargePlanViewControllerTest, APresentedPageIsOnlyDismissedByASwipeToTheRight) {
+  auto root = std::make_shared<platform::ViewController>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  int closes = 0;
+  std::shared_ptr<ChargePlanViewController> presented = ChargePlanViewController::initWithPresent([&closes] { ++closes; });
+  root->presentViewController(std::make_shared<platform::NavigationController>(presented), false);
+  platform::testing::settleFor(kScreenMovesSeconds);
+  ASSERT_TRUE(root->presentedViewController());
+  ASSERT_TRUE(platform::testing::UserPath().drag(*presented->view(), {150, 0}, 0.1));
+  platform::testing::settleFor(kScreenMovesSeconds);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_EQ(closes, 0) << "the opener's way back is not run";
 }
 
 }  // namespace

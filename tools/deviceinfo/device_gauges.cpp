@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "common/widgets/orbix_circular_progress_view.h"
 #include "platform/graphics/image.h"
@@ -41,10 +40,9 @@ DeviceProgressControl::DeviceProgressControl(const platform::Rect& frame, std::s
   progressView_->setProgressTintColor(platform::Color::clearColor());
   progressView_->setTrackTintColor(platform::Color::clearColor());
   progressView_->setProgressTintImage(ringImage);
-  // The sweep starts at the top and runs the way a clock's hands do: increasing angles on the
-  // ring's downward-growing axes (the ring's "clockwise" flag names the phone's upward axes).
+  // The ring keeps its start at the foot (its default start angle); the bright ring is shown
+  // through the value's own sector, running the way a clock's hands do (docs/tools.md).
   progressView_->setClockwise(false);
-  progressView_->setStartAngle(static_cast<float>(-std::numbers::pi / 2));
   addSubview(progressView_);
 
   auto mask = platform::Image::named(kDeviceRingMaskImage);
@@ -61,7 +59,9 @@ float DeviceProgressControl::progress() const { return progressView_->progress()
 void DeviceProgressControl::beginAnimationOnce() {
   if (fCurrentProgress_ >= 1) {
     progressView_->setProgress(1, false);
+    stopAnimation();
   } else if (fCurrentProgress_ <= 0) {
+    stopAnimation();
     progressView_->setProgress(0, false);
   } else {
     progressView_->setProgressFromZero(fCurrentProgress_);

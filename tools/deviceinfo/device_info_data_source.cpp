@@ -118,7 +118,10 @@ bool DeviceInfoDataSource::isLegalAboutdeviceModelDic(const platform::Value& ans
 
 bool DeviceInfoDataSource::storeServerAnswer(const std::string& body) {
   const platform::Value answer = platform::parseJSON(body);
-  if (!isLegalAboutdeviceModelDic(answer) || answer.dictionaryItems().size() > kMostStoredModels) return false;
+  if (!isLegalAboutdeviceModelDic(answer)) return false;
+  // The first answer is stored whole; the bound holds the merges that follow it.
+  if (!isPlistFileExists(getPlistPath(kRemoteFileName))) return writeDeviceDataFromServerToDocument(answer);
+  if (answer.dictionaryItems().size() > kMostStoredModels) return false;
   platform::Value stored = storedTable();
   platform::Dictionary merged = stored.isDictionary() && isLegalAboutdeviceModelDic(stored) ? stored.dictionaryItems()
                                                                                              : platform::Dictionary();

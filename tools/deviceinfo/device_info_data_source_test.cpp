@@ -102,6 +102,11 @@ TEST_F(DeviceInfoDataSourceTest, TheStoredTableKeepsAtMostItsBoundOfModels) {
     return platform::writeJSON(platform::Value(std::move(table))).value();
   };
   const std::size_t bound = DeviceInfoDataSource::kMostStoredModels;
+  ASSERT_TRUE(source().storeServerAnswer(tableOf(bound + 1, "First")));
+  EXPECT_EQ(platform::readPropertyList(storedPath()).dictionaryItems().size(), bound + 1)
+      << "with no table stored, one answer over the bound is stored whole";
+  platform::files::remove(storedPath());
+
   ASSERT_TRUE(source().storeServerAnswer(tableOf(bound - 1, "Old")));
   ASSERT_TRUE(source().storeServerAnswer(tableOf(1, "New")));
   EXPECT_EQ(platform::readPropertyList(storedPath()).dictionaryItems().size(), bound) << "at the bound the merge keeps all";

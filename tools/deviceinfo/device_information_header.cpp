@@ -39,9 +39,6 @@ constexpr double kDeviceStorageCaptionFont = 13;
 constexpr double kDeviceStorageFigureFont = 15;
 constexpr double kDeviceStorageLeastScale = 0.6;
 constexpr double kDeviceStorageScaleStep = 0.05;
-// The memory figure's box lies inside the ring's dark hub, centred on the ring, with a margin.
-constexpr double kDeviceMemoryFigureInset = 21;
-constexpr double kDeviceMemoryFigureWidth = 60;
 const platform::Rect kDeviceCpuRingFrame(36, 14, 102, 102);
 const platform::Rect kDeviceMemoryRingFrame(180, 14, 102, 102);
 
@@ -55,8 +52,6 @@ std::shared_ptr<platform::Label> headerLabel(const platform::Rect& frame, const 
   label->setTextAlignment(alignment);
   return label;
 }
-
-constexpr double kDeviceMemoryFigureMinimumFont = 12;
 
 platform::Font figureFont(double size) { return platform::Font::named("Gotham Rounded", size); }
 
@@ -196,13 +191,7 @@ void DeviceInformationViewController::buildHeaderFigures() {
                        platform::TextAlignment::Center);
   };
   lblCPUPercent_ = ringFigure(kDeviceCpuRingFrame);
-  lblMemSize_ = headerLabel(platform::Rect(kDeviceMemoryRingFrame.origin.x + kDeviceMemoryFigureInset,
-                                           kDeviceMemoryRingFrame.origin.y + 42, kDeviceMemoryFigureWidth, 25),
-                            figureFont(20), white, platform::TextAlignment::Center);
-  // A desktop's memory has more digits than a phone's: the figure shrinks to stay inside the ring's
-  // hub, clear of the ring.
-  lblMemSize_->setAdjustsFontSizeToFitWidth(true);
-  lblMemSize_->setMinimumFontSize(kDeviceMemoryFigureMinimumFont);
+  lblMemSize_ = ringFigure(kDeviceMemoryRingFrame);
   lblHDDisavi_ = headerLabel(platform::Rect(14, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
   lblHDPercentDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), platform::Color::fromRGB255(244, 146, 68));
   lblHDSizeDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), white);
@@ -281,13 +270,8 @@ void DeviceInformationViewController::resetLblHDFrame() {
   auto placeAt = [](platform::Label& label, double x, double y) {
     label.setFrame(platform::Rect(x, y, label.frame().size.width, label.frame().size.height));
   };
-  // The captions ("Used", "Free") stand on the figures' baseline: each label centres its line in
-  // its height, and the two fonts differ.
-  auto baselineOffset = [](const platform::Label& label) {
-    return (label.frame().size.height - label.font().lineHeight()) / 2 + label.font().ascender();
-  };
-  const double captionY =
-      lblHDPercentAvi_->frame().origin.y + baselineOffset(*lblHDPercentAvi_) - baselineOffset(*lblHDAvi_);
+  // The used caption keeps its x and takes the free caption's y.
+  const double captionY = lblHDAvi_->frame().origin.y;
   placeAt(*lblHDDisavi_, lblHDDisavi_->frame().origin.x, captionY);
   placeAt(*lblHDPercentDisavi_, lblHDDisavi_->frame().origin.x + lblHDDisavi_->frame().size.width + kDeviceStorageLabelGap,
           lblHDPercentDisavi_->frame().origin.y);

@@ -174,6 +174,9 @@ platform::Value DeviceInformationViewController::languageEntry(const std::string
 
 void DeviceInformationViewController::delayLoad() {
   isLoading_ = true;
+  // The load reads the processor too (for share rows the table never shows), so the first figure
+  // measures the load from here.
+  DeviceReadings::getCPUInfo();
   const std::string model = CvnApp::currentApp().deviceModel();
   const platform::Value facts = languageEntry(model);
   const platform::Value entry = DeviceInfoDataSource::sharedSingleton().getDeviceInfoWithDeviceModel(model);

@@ -116,6 +116,7 @@ class DeviceInformationViewController : public platform::ViewController,
   platform::Label* cpuFigure() const { return lblCPUPercent_.get(); }
   platform::Label* memoryFigure() const { return lblMemSize_.get(); }
   platform::Label* usedStorageCaption() const { return lblHDDisavi_.get(); }
+  platform::Label* freeStorageCaption() const { return lblHDAvi_.get(); }
   platform::Label* usedStorageFigure() const { return lblHDPercentDisavi_.get(); }
   platform::Label* storageFreeFigure() const { return lblHDSizeAvi_.get(); }
 

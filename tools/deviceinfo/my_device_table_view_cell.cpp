@@ -9,9 +9,6 @@
 
 namespace {
 
-// The table's row height; the separator lies on the row's last point.
-constexpr double kDeviceCellInitialHeight = 41;
-
 std::shared_ptr<platform::Label> deviceCellLabel(const platform::Rect& frame, const platform::Color& color,
                                                  const platform::Font& font, int tag) {
   auto label = std::make_shared<platform::Label>(frame);
@@ -27,7 +24,6 @@ std::shared_ptr<platform::Label> deviceCellLabel(const platform::Rect& frame, co
 MyDeviceTableViewCell::MyDeviceTableViewCell(int kind, std::string reuseIdentifier)
     : TableViewCell(platform::TableViewCellStyle::Default, std::move(reuseIdentifier)), kind_(kind) {
   setBackgroundColor(platform::Color::clearColor());
-  setFrame(platform::Rect(0, 0, kDefaultWidth, kDeviceCellInitialHeight));
   const platform::Color color = SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_cell"))
                                     .value_or(platform::Color::whiteColor());
   if (kind >= kFirstSectionKind && kind <= kValueKind) {
@@ -44,7 +40,8 @@ MyDeviceTableViewCell::MyDeviceTableViewCell(int kind, std::string reuseIdentifi
     percent->setTextAlignment(platform::TextAlignment::Right);
     contentView()->addSubview(percent);
   }
-  auto line = std::make_shared<platform::ImageView>(platform::Rect(0, kDeviceCellInitialHeight - 1, 320, 1));
+  // At the foot of the cell as it is made, below the table's shorter row.
+  auto line = std::make_shared<platform::ImageView>(platform::Rect(0, frame().size.height, 320, 1));
   line->setImage(platform::Image::named("device_info_sep_line.png"));
   if (common::isIos7() && !subviews().empty()) {
     subviews().front()->setClipsToBounds(false);

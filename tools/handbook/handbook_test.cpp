@@ -20,6 +20,8 @@
 #include "tools/handbook/maintaince_group_view.h"
 #include "tools/handbook/maintaince_manager.h"
 #include "tools/handbook/maintaince_view_controller.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/testing/settle.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace {
@@ -78,6 +80,7 @@ TEST(MaintainceGroupViewTest, TheCardsHeadingTextAndPictureStandAtTheirPlaces) {
   EXPECT_EQ(card.labelTitle().frame(), platform::Rect(20, 5, 280, 39));
   EXPECT_EQ(card.viewText().frame(), platform::Rect(12, 47, 296, 187));
   EXPECT_EQ(card.viewImage().frame(), platform::Rect(16, 132, 288, 180));
+  EXPECT_FALSE(card.labelTitle().adjustsFontSizeToFitWidth()) << "the heading keeps its size, whatever its length";
   auto picture = platform::Image::named("handbook_charge_range.png");
   ASSERT_TRUE(picture);
   card.viewImage().setImage(picture);
@@ -119,7 +122,7 @@ TEST(MaintainceViewControllerTest, SelectorTabsAndTheirSelection) {
 
 TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEachGroupsPage) {
   setCleaningModules(true);
-  auto screen = std::make_shared<MaintainceViewController>();
+  auto screen = MaintainceViewController::create();
   screen->view();
   MaintainceGroupViewItemManager& selector = *screen->mtgViMgr();
   EXPECT_EQ(selector.currentItem(), selector.all()[0].get());
@@ -134,18 +137,40 @@ TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEac
   EXPECT_EQ(firstView->pageCtrl().currentPage(), 2) << "the group comes back on the page it was left on";
 }
 
-TEST(MaintainceViewControllerTest, ASkinChangeMakesTheTabItemAndTheViewAgain) {
+// The page is made with its view, so the first group is shown and its use recorded before the page
+// is ever opened; a skin change keeps the page's tab item and view, and the group on the page it was
+// left on.
+TEST(MaintainceViewControllerTest, ThePageLoadsAsItIsMadeAndKeepsItsTabItemAndViewThroughASkinChange) {
   setCleaningModules(true);
-  auto screen = std::make_shared<MaintainceViewController>();
+  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  auto segmentChanges = [&stat] {
+    int calls = 0;
+    for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
+      if (record.valueForKey("func").stringValue() == "maintaince.segmentChange") calls += record.valueForKey("times").intValue();
+    }
+    return calls;
+  };
+  const int before = segmentChanges();
+  auto screen = MaintainceViewController::create();
+  ASSERT_TRUE(screen->isViewLoaded());
+  EXPECT_EQ(screen->view()->backgroundColor(), platform::Color::fromRGB255(48, 50, 58));
+  ASSERT_NE(screen->mtgViMgr(), nullptr);
+  EXPECT_EQ(screen->mtgViMgr()->currentItem(), screen->mtgViMgr()->all()[0].get());
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(segmentChanges(), before + 1) << "the first tab's use, recorded as the page is made";
+
   const std::shared_ptr<KTabBarItem> item = screen->customTabBarItem();
-  EXPECT_EQ(screen->customTabBarItem(), item);
-  const std::shared_ptr<platform::View> before = screen->view();
+  const std::shared_ptr<platform::View> view = screen->view();
+  const auto firstGroup = screen->mtgViMgr()->all()[0]->view();
+  firstGroup->layoutIfNeeded();
+  firstGroup->scrollView().setContentOffset({firstGroup->scrollView().bounds().size.width * 2, 0}, false);
   platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
-  EXPECT_NE(screen->customTabBarItem(), item);
-  EXPECT_FALSE(screen->isViewLoaded());
-  EXPECT_NE(screen->view(), before);
-  EXPECT_EQ(screen->mtgViMgr()->all()[0]->button()->superview(), screen->view())
-      << "the selector stands on the new view";
+  EXPECT_EQ(screen->customTabBarItem(), item);
+  EXPECT_TRUE(screen->isViewLoaded());
+  EXPECT_EQ(screen->view(), view);
+  EXPECT_EQ(firstGroup->superview(), view);
+  EXPECT_EQ(firstGroup->pageCtrl().currentPage(), 2);
+  EXPECT_EQ(MaintainceViewController::create()->customTabBarItem(), item) << "one tab item for the process";
 }
 
 // Loaded as high as the application frame, the group is 100 points less; as a tab the page then
@@ -155,7 +180,7 @@ TEST(MaintainceViewControllerTest, ThePageIndicatorLiesWithinThePage) {
   setCleaningModules(true);
   const double applicationHeight = common::frameHeight();
   for (const double pageHeight : {applicationHeight - 44 - 49, applicationHeight - 44}) {
-    auto screen = std::make_shared<MaintainceViewController>();
+    auto screen = MaintainceViewController::create();
     screen->view();
     const auto shown = screen->mtgViMgr()->all()[0]->view();
     EXPECT_EQ(shown->frame().height(), applicationHeight - 100) << "as loaded";

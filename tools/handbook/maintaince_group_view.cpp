@@ -35,7 +35,6 @@ TutorialsView::TutorialsView(const platform::Rect& frame) : View(frame) {
   labelTitle_->setBackgroundColor(platform::Color::clearColor());
   labelTitle_->setFont(platform::Font::named("Arial-BoldMT", LanguageCheck::isChinese() ? 21 : 18));
   labelTitle_->setTextColor(tutorialSkinColor("KEY_TEXT_TutorialsView_title", platform::Color::fromRGB255(161, 227, 1)));
-  labelTitle_->setAdjustsFontSizeToFitWidth(true);
   viewText_ = std::make_shared<platform::TextView>(platform::Rect(12, 47, 296, 187));
   viewText_->setBackgroundColor(platform::Color::clearColor());
   viewText_->setScrollEnabled(false);

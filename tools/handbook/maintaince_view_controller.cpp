@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kMaintenanceSkinChangeNotification = "skin.notification.didChange";
 constexpr const char* kMaintenanceSegmentChangeEvent = "maintaince.segmentChange";
 constexpr double kMaintenanceGroupTop = 50;
 constexpr double kMaintenanceGroupBottomRoom = 100;
@@ -28,15 +27,10 @@ MaintenanceTabItemHolder& maintenanceTabItemHolder() {
 
 }  // namespace
 
-MaintainceViewController::MaintainceViewController() {
-  setTitle(platform::localizedString("maintaince_title"));
-  skinObservation_ = platform::NotificationCenter::defaultCenter().observe(
-      kMaintenanceSkinChangeNotification, nullptr, [this](const platform::Notification&) { notificationHandler(); });
-}
+MaintainceViewController::MaintainceViewController() { setTitle(platform::localizedString("maintaince_title")); }
 
-void MaintainceViewController::notificationHandler() {
-  maintenanceTabItemHolder().item.reset();
-  if (isViewLoaded()) setView(nullptr);
+std::shared_ptr<MaintainceViewController> MaintainceViewController::create() {
+  return UIViewControllerBase::create<MaintainceViewController>();
 }
 
 std::shared_ptr<KTabBarItem> MaintainceViewController::customTabBarItem() {
@@ -49,7 +43,6 @@ std::shared_ptr<KTabBarItem> MaintainceViewController::customTabBarItem() {
 }
 
 void MaintainceViewController::viewDidLoad() {
-  view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   if (mtgViMgr_) {
     for (const auto& item : mtgViMgr_->all()) item->button()->removeFromSuperview();
   }

@@ -1,23 +1,26 @@
 #pragma once
 // The battery-care handbook screen (page "maintenance"): a two-part selector at the top and the
 // selected group's paged cards below it. A tab of the tab bar in some configurations, pushed with
-// the bottom bar hidden by the router and the app-module grid otherwise. Main thread only.
+// the bottom bar hidden by the router and the app-module grid otherwise. On the page base, so its view
+// and selector are made (and the first group's use recorded) while the page is made; the page and
+// its tab item keep their look for the process. Main thread only.
 
 #include <memory>
 #include <string>
 
-#include "platform/foundation/notification_center.h"
-#include "platform/ui/view_controller.h"
+#include "shell/base/ui_view_controller_base.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 #include "tools/handbook/maintaince_group_view_item.h"
 
-class MaintainceViewController : public platform::ViewController,
+class MaintainceViewController : public UIViewControllerBase,
                                  public KViewControllerProtocol,
                                  public MaintainceGroupViewItemManagerDelegate {
  public:
   static constexpr const char* kPageName = "maintenance";
 
   MaintainceViewController();
+  // The page with its view loaded, as the page directory makes it.
+  static std::shared_ptr<MaintainceViewController> create();
 
   std::shared_ptr<KTabBarItem> customTabBarItem() override;
   std::string name() const override { return kPageName; }
@@ -25,8 +28,6 @@ class MaintainceViewController : public platform::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  // A skin change: the tab item and the loaded view are made again, in the new skin, when next needed.
-  void notificationHandler();
   void maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager& selector,
                                                         MaintainceGroupViewItem& item) override;
 
@@ -37,5 +38,4 @@ class MaintainceViewController : public platform::ViewController,
   void placeGroupView(platform::View& groupView);
 
   std::unique_ptr<MaintainceGroupViewItemManager> mtgViMgr_;
-  platform::ScopedObservation skinObservation_;
 };

@@ -49,6 +49,8 @@ platform::Value totalItem(const MemoryBoostResult& result);
 std::vector<platform::Value> dataArrayWithCanReleaseMB(const MemoryBoostResult& result, std::uint32_t random);
 // "1023MB", "1.0GB", "100GB": the total with its unit.
 std::string getTotalClearedMB(double totalMemoryMB);
+// The page's speed-up as a ratio, (before − after) ÷ after; its text is BeatUsers'. Nothing asks yet.
+inline float getAccelerateStringWithPercentageBefore(float before, float after) { return (before - after) / after; }
 std::string getRecordNameWithFloatMb(float mebibytes);
 std::string getShareTextString(const MemoryBoostResult& result);
 std::string getFriendShareTextString(const MemoryBoostResult& result);

@@ -50,6 +50,7 @@ TEST(BeatUsersTest, SpeedUpTotalsAndRecordNames) {
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_number"].text(), "150");
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_unit"].text(), "%");
   EXPECT_EQ(BeatUsers::getAccelerateStringWithPercentageBefore(0.58f, 0.4f), "44%");
+  EXPECT_FLOAT_EQ(MemoryBoostFigures::getAccelerateStringWithPercentageBefore(0.6f, 0.4f), 0.5f);
 
   EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(1023.9), "1023MB");
   EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(1024), "1.0GB");

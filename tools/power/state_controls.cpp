@@ -3,16 +3,14 @@
 #include "platform/graphics/image.h"
 
 std::shared_ptr<StateButton> StateButton::buttonWithStates(Images images, const platform::Rect& frame) {
-  auto button = std::make_shared<StateButton>(std::move(images), frame);
-  StateButton* self = button.get();
-  button->addTarget(button, "action", [self](platform::Control&) { self->action(); },
-                    platform::ControlEvent::kTouchUpInside);
-  return button;
+  return std::make_shared<StateButton>(std::move(images), frame);
 }
 
 StateButton::StateButton(Images images, const platform::Rect& frame)
     : platform::Button(frame), images_(std::move(images)) {
   showImage();
+  // The button is its own target: its registration lives and goes with it.
+  addTarget(this, "action", [this](platform::Control&) { action(); }, platform::ControlEvent::kTouchUpInside);
 }
 
 void StateButton::action() {

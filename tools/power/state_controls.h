@@ -33,7 +33,8 @@ class StateButtonDelegate {
 class StateButton : public platform::Button {
  public:
   using Images = std::vector<std::shared_ptr<const platform::Image>>;
-  // A button of that frame showing picture 0; a tap steps to the next picture.
+  // A button of that frame showing picture 0; a tap (touch-up inside) steps to the next picture,
+  // however the button was made.
   static std::shared_ptr<StateButton> buttonWithStates(Images images, const platform::Rect& frame);
   StateButton(Images images, const platform::Rect& frame);
 

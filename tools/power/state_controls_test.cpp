@@ -62,6 +62,15 @@ TEST(StateControlsTest, AStateButtonStepsRoundItsPicturesAndTellsItsDelegate) {
   EXPECT_EQ(button->index(), 0u);
   EXPECT_EQ(button->imageForState(platform::ControlState::kNormal), images[0]);
   EXPECT_EQ(recorder->indexes.size(), 4u) << "setting the index tells nobody";
+
+  // Made directly, the button steps on a tap as well.
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto made = std::make_shared<StateButton>(images, platform::Rect(10, 10, 40, 40));
+  window->addSubview(made);
+  platform::TouchDispatcher::shared().tap(*made);
+  EXPECT_EQ(made->index(), 1u);
+  EXPECT_EQ(made->imageForState(platform::ControlState::kNormal), images[1]);
 }
 
 }  // namespace

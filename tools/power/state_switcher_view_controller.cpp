@@ -44,6 +44,8 @@ StateSwitcherViewController::StateSwitcherViewController() {
   skinChangeObservation_ = platform::NotificationCenter::defaultCenter().observe(kStateSwitcherSkinChange, nullptr,
                                                                                  [this](const platform::Notification&) {
                                                                                    isButtonPressed_ = false;
+                                                                                   // The help views are the view's: made again with it.
+                                                                                   buildHelpViews();
                                                                                    _initData();
                                                                                    if (isViewLoaded()) setView(nullptr);
                                                                                  });
@@ -313,8 +315,7 @@ double StateSwitcherViewController::heightForRowAtIndexPath(platform::TableView&
   }
 }
 
-void StateSwitcherViewController::didSelectRowAtIndexPath(platform::TableView& list, const platform::IndexPath& path) {
-  list.deselectRowAtIndexPath(path, true);
+void StateSwitcherViewController::didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) {
   if (isButtonPressed_) {
     _deleteWebViewCell();
   } else if (path.row != 0) {

@@ -86,6 +86,7 @@ class StateSwitcherViewController : public platform::ViewController,
   bool isButtonPressed() const { return isButtonPressed_; }
   bool isDoAnimationIng() const { return isDoAnimationIng_; }
   bool isCanUpdateStatus() const { return isCanUpdateStatus_; }
+  void setIsCanUpdateStatus(bool can) { isCanUpdateStatus_ = can; }
   const std::optional<platform::IndexPath>& insertCellIndexPath() const { return insertCellIndexPath_; }
   std::shared_ptr<StateSwitcherViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<StateSwitcherViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "tools/power/state_switcher_view_controller.h"
 
@@ -154,6 +155,25 @@ TEST_F(StateSwitcherScreenTest, HelpRowsOpenCloseAndIgnorePressesWhileMoving) {
   EXPECT_EQ(screen->datas().size(), rows);
   EXPECT_FALSE(screen->insertCellIndexPath());
   EXPECT_TRUE(list.isScrollEnabled());
+}
+
+// A tap on a row opens its help and leaves the row selected; a skin change makes the help views
+// again, in the new skin.
+TEST_F(StateSwitcherScreenTest, ATappedRowStaysSelectedAndASkinChangeMakesTheHelpViewsAgain) {
+  auto screen = open();
+  auto& list = static_cast<platform::TableView&>(*screen->view());
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(cellAt(*screen, 2)));
+  EXPECT_TRUE(screen->isButtonPressed());
+  EXPECT_EQ(list.indexPathForSelectedRow(), platform::IndexPath::forRow(2, 0));
+  advance(0.3);
+  const std::shared_ptr<platform::View> help = screen->datas()[1]->webView();
+  ASSERT_TRUE(help);
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(screen->isButtonPressed());
+  ASSERT_TRUE(screen->datas()[1]->webView());
+  EXPECT_NE(screen->datas()[1]->webView(), help);
+  EXPECT_EQ(screen->datas()[1]->webView()->tag(), 1000);
+  advance(1);
 }
 
 TEST_F(StateSwitcherScreenTest, ResumingRereadsEverySwitchAndOnlyAJumpToChargeCloses) {

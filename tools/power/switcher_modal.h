@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 class Image;
@@ -108,9 +109,14 @@ class StateSwitcherData : public SwitcherModalDelegate, public std::enable_share
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
   const std::shared_ptr<platform::Image>& logo() const { return logo_; }
+  void setLogo(std::shared_ptr<platform::Image> logo) { logo_ = std::move(logo); }
   std::int64_t time() const { return time_; }
+  void setTime(std::int64_t time) { time_ = time; }
+  // Plain accessors: a switch set here does not report to the row (only the dictionary's does).
   const std::shared_ptr<SwitcherModal>& switcher() const { return switcher_; }
+  void setSwitcher(std::shared_ptr<SwitcherModal> switcher) { switcher_ = std::move(switcher); }
   const std::shared_ptr<platform::View>& webView() const { return webView_; }
+  void setWebView(std::shared_ptr<platform::View> webView) { webView_ = std::move(webView); }
   std::shared_ptr<StateSwitcherDataDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<StateSwitcherDataDelegate> delegate) { delegate_ = std::move(delegate); }
 

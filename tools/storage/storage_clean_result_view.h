@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/view.h"
 
@@ -31,6 +32,8 @@ class StorageCleanResultView : public platform::View {
   // The fill could not make its file: nothing was cleaned, and the panel says so.
   void showCleanFailed();
   const std::string& digitsStr() const { return digitsStr_; }
+  // The figure the share reports as cleaned.
+  void setDigitsStr(std::string digits) { digitsStr_ = std::move(digits); }
   // A white line of text in the system font of 14, as wide as its text, at that point; nothing
   // places one yet.
   static std::shared_ptr<platform::Label> getBeatLineLabel(const std::string& text, platform::Point origin);

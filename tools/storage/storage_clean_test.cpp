@@ -216,6 +216,29 @@ TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextT
   page->cleaner().setFillSource(nullptr);
 }
 
+// The warning's heading is wider than its 235 points in English and Japanese at its 13 points; it
+// shrinks to its box and is read whole.
+TEST(BlacklistWarningTest, TheHeadingShrinksToBeReadWholeWhereItIsWiderThanItsBox) {
+  for (const char* language : {"en", "ja"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    auto window = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto warning = std::make_shared<BlacklistedAppsView>(platform::Rect(23.75, 100, 272.5, 90),
+                                                         std::vector<BlacklistedApp>{BlacklistedApp{"Notes", "Drafts may go", ""}});
+    window->addSubview(warning);
+    platform::Label heading(platform::Rect(0, 0, 235, 14));
+    heading.setFont(platform::Font::systemFont(13));
+    heading.setText(platform::localizedString("storageClean_cleanMayDeleteSomeFile"));
+    EXPECT_GT(heading.sizeThatFits({10000, 14}).width, 235) << language << ": the case where the box cannot hold it";
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window)) {
+      EXPECT_NE(finding.kind, platform::LayoutFindingKind::CutText) << language << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+}
+
 // On a visible page the warning goes and the detector asks again; without a warning, or with the
 // page out of any window, nothing happens.
 TEST_F(StoragePageTest, ARestartDropsTheWarningAndDetectsAgain) {

@@ -65,12 +65,15 @@ class StorageCleaner : public std::enable_shared_from_this<StorageCleaner> {
   static std::size_t removeLeftoverFills(const std::string& parentFolder);
 
   void setDelegate(std::weak_ptr<StorageCleanerDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<StorageCleanerDelegate> delegate() const { return delegate_.lock(); }
   void setFillSource(std::shared_ptr<StorageFillSource> source) { source_ = std::move(source); }
   // Sets "scFirstInstalled" when unset and the running limit; starts the fill on a thread of its own.
   void kickOffCleaning();
   // 17 s for the screen's percentage run (10 when the running limit is 7).
   double getRunningLimit() const { return runningLimit_ == 7 ? 10 : 17; }
   double runningLimit() const { return runningLimit_; }
+  // Before a fill starts (a fill sets its own limit as it starts).
+  void setRunningLimit(double seconds) { runningLimit_ = seconds; }
 
  private:
   StorageFillResult fillStorageFreeSpace(StorageFillSource& source, std::uint64_t capBytes);

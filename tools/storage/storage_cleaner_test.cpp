@@ -163,6 +163,10 @@ TEST(StorageFillRulesTest, UnitsBudgetsAndShownMegabytes) {
   EXPECT_EQ(StorageCleaner::fillBudget(1ull << 30, 512 * kFillMiB), 0u);
   StorageCleaner cleaner;
   EXPECT_EQ(cleaner.getRunningLimit(), 17);
+  cleaner.setRunningLimit(7);
+  EXPECT_EQ(cleaner.getRunningLimit(), 10) << "a running limit of 7 gives the percentage run 10 s";
+  cleaner.setRunningLimit(StorageCleaner::kRunningLimit);
+  EXPECT_EQ(cleaner.getRunningLimit(), 17);
   for (auto [bytes, shown] : std::vector<std::pair<std::uint64_t, int>>{
            {0, 0}, {1048575, 0}, {1048576, 1}, {10485759, 9}, {10485760, 10}, {1536ull << 20, 1536}}) {
     EXPECT_EQ(StorageHelper::getSpaceCleanedInMB(bytes), shown) << bytes;

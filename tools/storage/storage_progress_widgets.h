@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/member_timer.h"
 #include "platform/graphics/color.h"
@@ -72,7 +73,16 @@ class ScanningPercentageView : public platform::View {
   void stop() { timer_.stop(); }
   void resume();
   int countingPercent() const { return countingPercent_; }
+  void setCountingPercent(int percent) { countingPercent_ = percent; }
+  int expectedPercent() const { return expectedPercent_; }
+  void setExpectedPercent(int percent) { expectedPercent_ = percent; }
+  double duration() const { return duration_; }
+  void setDuration(double seconds) { duration_ = seconds; }
+  const std::function<void(bool)>& completion() const { return completion_; }
+  void setCompletion(std::function<void(bool)> completion) { completion_ = std::move(completion); }
+  const platform::MemberTimer& timer() const { return timer_; }
   bool isComplete() const { return isComplete_; }
+  void setIsComplete(bool complete) { isComplete_ = complete; }
 
  private:
   void startTimer();
@@ -101,6 +111,20 @@ class SpaceCountDownView : public platform::View {
   // Counts on from the value reached, the first beat one interval later, without the first second.
   void resume();
   double speed() const { return speed_; }
+  void setSpeed(double seconds) { speed_ = seconds; }
+  bool showMBFlag() const { return showMBFlag_; }
+  void setShowMBFlag(bool megabytes) { showMBFlag_ = megabytes; }
+  int countingMB() const { return countingMB_; }
+  void setCountingMB(int megabytes) { countingMB_ = megabytes; }
+  float countingGB() const { return countingGB_; }
+  void setCountingGB(float gigabytes) { countingGB_ = gigabytes; }
+  int countDownTime() const { return countDownTime_; }
+  void setCountDownTime(int ticks) { countDownTime_ = ticks; }
+  const std::optional<platform::Color>& originColor() const { return originColor_; }
+  void setOriginColor(std::optional<platform::Color> color) { originColor_ = std::move(color); }
+  const std::function<void(bool)>& completion() const { return completion_; }
+  void setCompletion(std::function<void(bool)> completion) { completion_ = std::move(completion); }
+  const platform::MemberTimer& timer() const { return timer_; }
   const std::string& shownText() const { return shownText_; }
   static std::optional<platform::Color> startingColor(int megabytes);
 
