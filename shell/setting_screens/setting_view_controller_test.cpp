@@ -105,7 +105,7 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
   const std::size_t opened = eventLabels().size();
   page->tableView()->reloadData();
   page->tableView()->layoutIfNeeded();
-  EXPECT_EQ(eventLabels().size(), opened + 1);
+  ASSERT_EQ(eventLabels().size(), opened + 1);
   EXPECT_EQ(eventLabels().back(), lockTime);
   const std::size_t beforeFlips = eventLabels().size();
 
@@ -135,6 +135,7 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowReadsTheStoredMinutes) {
   open();
   const std::string minutes = text("lock_time_min");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "1" + minutes) << "absent";
+  ASSERT_FALSE(eventLabels().empty());
   EXPECT_EQ(eventLabels().back(), "设置.自动关闭屏幕时间1" + minutes) << "the text made is reported";
   platform::UserDefaults::standard().setObject(Value(-1), "General.lockScreenTime");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), text("lock_time_never"));
