@@ -10,10 +10,12 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/kept_places.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
 
 using namespace charging_rules;
 
@@ -44,6 +46,11 @@ BatteryCharging::BatteryCharging() {
   battery.addStateChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
   battery.addLevelChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryLevelChangeNotification(); });
   startHeartBeat(kHeartBeatCharging);
+  remoteOptionsObservation_ = CvnApp::currentApp().notificationCenter().observe(
+      "cvnapp.remoteconfigdidupdate", nullptr, [this](const platform::Notification&) {
+        const platform::Value option = CvnApp::currentApp().queryRemoteOption("batterycharging.stage3timefrompro");
+        bStage3TimeFromPro_ = option.isNil() || option.boolValue();
+      });
 }
 
 BatteryCharging::~BatteryCharging() {

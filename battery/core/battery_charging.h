@@ -116,6 +116,11 @@ class BatteryCharging final : public AppControlObserver {
   void onSuspend();
   void onResume();
 
+  // Where the trickle stage takes its time from: the remote option
+  // "batterycharging.stage3timefrompro" (YES when absent), read at each "cvnapp.remoteconfigdidupdate"
+  // of the runtime context. No rule of the machine reads it.
+  bool bStage3TimeFromPro() const { return bStage3TimeFromPro_; }
+
   // The hold after a long stay away: for 2 s after returning from more than 300 s away while
   // charging, a level that still equals the one at the suspension is not trusted.
   bool isInBackgroundToForegroundInterval(int deviceState, float level, std::uint32_t foregroundTime) const;
@@ -173,6 +178,9 @@ class BatteryCharging final : public AppControlObserver {
   // The application delegate opens its fetch window before it sends appControlFetch and closes it
   // after appControlDidEndFetch, so between the two the window is open.
   bool bInBackgroundFetch_ = false;
+
+  bool bStage3TimeFromPro_ = true;
+  platform::ScopedObservation remoteOptionsObservation_;
 
   int updateDepth_ = 0;  // updates running, nested through observers
   int updateDeferrals_ = 0;

@@ -8,7 +8,10 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_test_support.h"
 
 namespace {
 
@@ -396,6 +399,27 @@ TEST_F(ChargingStateMachineTest, ALevelUnchangedAfterALongStayAwayIsHeldForTwoSe
   platform::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(machine->isInBackgroundToForegroundInterval(2, 0.5f, platform::nowSince1970Whole()))
       << "held only while the application is in front";
+}
+
+// The remote option of where the trickle stage takes its time from is read into the machine at each
+// update of the remote options: NO when the file says so, YES again once it no longer names it.
+TEST_F(ChargingStateMachineTest, TheTrickleTimeOptionIsReadAtEachUpdateOfTheRemoteOptions) {
+  start(kHalfToFull);
+  EXPECT_TRUE(machine->bStage3TimeFromPro()) << "YES when absent";
+  CvnApp& app = CvnApp::currentApp();
+  shell_testing::writePlist(
+      platform::Value::dictionary(
+          {{"options", platform::Value::dictionary({{"batterycharging.stage3timefrompro", platform::Value(false)}})}}),
+      shell_testing::remoteConfigPath());
+  app.initialize();
+  platform::testing::settle();
+  EXPECT_FALSE(machine->bStage3TimeFromPro());
+  shell_testing::writePlist(platform::Value::dictionary({{"options", platform::Value::dictionary({})}}),
+                            shell_testing::remoteConfigPath());
+  platform::testing::clock().advance(120);
+  app.remoteConfig_TryLoad();
+  platform::testing::settle();
+  EXPECT_TRUE(machine->bStage3TimeFromPro());
 }
 
 TEST_F(ChargingStateMachineTest, ChargeCompleteRemindersAtNightCountWholeHours) {

@@ -103,14 +103,12 @@ void ElectricityBarView::showAnimated(bool, float percentage, int hour, int minu
 // Sized for the number the label ends on (the rounded one), so 0.995 has room for "100".
 void ElectricityBarView::layoutFirstLine(int shownPercent) {
   const Rect number = descriptionLabel_->frame();
-  // As wide as the counting label makes itself for the number it ends on (its text and 3 points).
-  const double width =
-      platform::measureText(platform::format("%d", {shownPercent}), barFont(kBarNumberFontSize)).width + 3;
-  descriptionLabel_->setFrame(Rect(number.origin.x, number.origin.y, width, number.size.height));
+  const platform::Size text = platform::measureText(platform::format("%d", {shownPercent}), barFont(kBarNumberFontSize));
+  descriptionLabel_->setFrame(Rect(number.origin, text));
   // At least as wide as the sign in the stand-in font, so it is never cut to an ellipsis.
   const double percentWidth = std::max(common::isIos7Later() ? 34.0 : 31.0,
                                        platform::measureText("%", percentLabel_->font()).width);
-  const double percentX = number.origin.x + width;
+  const double percentX = number.origin.x + text.width;
   percentLabel_->setFrame(Rect(percentX, 25, percentWidth, 40));
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
   statusLabel_->setFrame(Rect(percentX + percentWidth + 6, chinese ? 36 : 38, 56, 23));
@@ -125,24 +123,13 @@ void ElectricityBarView::layoutSecondLine() {
   const double place = LanguageCheck::isJanpanese() ? kHoursXJapanese : (chinese ? kHoursXChinese : kHoursXOther);
   double x = std::max(place, afterCaption);
   // Each label as wide as its text in its own font, so a longer unit ("min") is not cut, and each
-  // right after the one before it; the figures sit on the units' baseline.
-  const double valueTop = valueTopOnUnitBaseline();
+  // right after the one before it, at the height it was made at.
   for (const auto& label : {hourValueLabel_, hourUnitLabel_, minuteValueLabel_, minuteUnitLabel_}) {
     Rect frame = label->frame();
-    const bool value = label == hourValueLabel_ || label == minuteValueLabel_;
     const double width = std::max(platform::measureText(label->text(), label->font()).width, label == minuteUnitLabel_ ? 18.0 : 0.0);
-    label->setFrame(Rect(x, value ? valueTop : frame.origin.y, width, frame.size.height));
+    label->setFrame(Rect(x, frame.origin.y, width, frame.size.height));
     x += width;
   }
-}
-
-// A label draws its line centred in its height, so two fonts in labels of one height have
-// different baselines: the figures move to the units' one.
-double ElectricityBarView::valueTopOnUnitBaseline() const {
-  const Font& unit = hourUnitLabel_->font();
-  const Font& value = hourValueLabel_->font();
-  return hourUnitLabel_->frame().origin.y + (value.lineHeight() - unit.lineHeight()) / 2 + unit.ascender() -
-         value.ascender();
 }
 
 void ElectricityBarView::configStaticBarView(float fraction) {

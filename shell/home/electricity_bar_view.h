@@ -39,7 +39,6 @@ class ElectricityBarView : public platform::View {
   static std::shared_ptr<platform::Label> getFontLabel(const platform::Rect& frame, double fontSize);
   void layoutFirstLine(int shownPercent);
   void layoutSecondLine();
-  double valueTopOnUnitBaseline() const;
 
   std::shared_ptr<platform::View> barView_;
   std::shared_ptr<NumberLabel> descriptionLabel_;

@@ -44,7 +44,8 @@ namespace home_testing {
 
 // A switched-on weather with Hangzhou chosen, refreshed now (so nothing is fetched), a forecast
 // of 12/20℃ and a PM2.5 value of 75. Call before the weather is first read.
-inline void storeHangzhouWeather() {
+// Today's code, which the forecast keeps beside its days' codes, is the day's own unless given.
+inline void storeHangzhouWeather(int todaysCode = 3) {
   const double now = platform::nowSince1970();
   auto cache = WeatherCacheManager::loadCache();
   cache->isEnabled = true;
@@ -58,7 +59,7 @@ inline void storeHangzhouWeather() {
   base.highTemp = 20;
   base.weatherCode = 3;
   base.pollutionDegree = 75;
-  cache->weatherInfos.days["101210101"] = {WeatherInfo::withUpdateTime(base, static_cast<int>(now), base.weatherCode)};
+  cache->weatherInfos.days["101210101"] = {WeatherInfo::withUpdateTime(base, static_cast<int>(now), todaysCode)};
   cache->archive();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/widgets/number_labels.h"
+#include "platform/device/device.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
@@ -16,6 +17,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tiled_image_view.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/button.h"
+#include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/state_top_tip_view.h"
 #include "shell/home/top_scene_view.h"
@@ -40,10 +45,12 @@ TEST(ElectricityBarViewTest, CountsToTheRoundedLevelInALabelSizedForIt) {
     bar->showAnimated(false, c.level, 1, 2, 0.8f, 0.4f, 0.4f);
     platform::RunLoop::main().advanceBy(1);
     EXPECT_EQ(bar->descriptionLabel().text(), c.shown) << c.level;
-    // Room for the whole number shown, and the per-cent sign right after it; the caption follows.
+    // Room for the whole number shown, and the per-cent sign at the right edge of its text; the
+    // caption follows.
     const Rect number = bar->descriptionLabel().frame();
-    EXPECT_GE(number.size.width, platform::measureText(c.shown, bar->descriptionLabel().font()).width) << c.level;
-    EXPECT_DOUBLE_EQ(bar->percentLabel().frame().origin.x, number.origin.x + number.size.width);
+    const double textWidth = platform::measureText(c.shown, bar->descriptionLabel().font()).width;
+    EXPECT_GE(number.size.width, textWidth) << c.level;
+    EXPECT_DOUBLE_EQ(bar->percentLabel().frame().origin.x, number.origin.x + textWidth) << c.level;
     const double percentWidth = bar->percentLabel().frame().size.width;
     EXPECT_GE(percentWidth, platform::measureText("%", bar->percentLabel().font()).width) << "the sign is never cut";
     EXPECT_GE(percentWidth, 31.0) << c.level;
@@ -57,8 +64,13 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
     int hours, minutes;
     const char* hourText;
     const char* minuteText;
-  } cases[] = {{0, 5, "00", "05"}, {12, 30, "12", "30"}, {123, 4, "123", "04"}};
+    const char* system;
+  } cases[] = {{0, 5, "00", "05", "7.0.4"}, {12, 30, "12", "30", "6.1.3"}, {123, 4, "123", "04", "7.1"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    platform::DeviceProfile profile = platform::Device::current().profile();
+    profile.systemVersion = c.system;
+    platform::Device::setProfile(profile);
     auto bar = makeBatteryBlock();
     bar->showAnimated(true, 0.5f, c.hours, c.minutes, 0.8f, 0.4f, 0.4f);
     EXPECT_EQ(bar->hourValueLabel().text(), c.hourText);
@@ -71,13 +83,10 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
     EXPECT_DOUBLE_EQ(unit.origin.x, hour.maxX());
     EXPECT_DOUBLE_EQ(minute.origin.x, unit.maxX());
     EXPECT_DOUBLE_EQ(bar->minuteUnitLabel().frame().origin.x, minute.maxX());
-    // The figures stand on the units' baseline: each label centres its line in its height.
-    auto baseline = [](const platform::Label& label) {
-      return label.frame().origin.y + (label.frame().size.height - label.font().lineHeight()) / 2 +
-             label.font().ascender();
-    };
-    EXPECT_NEAR(baseline(bar->hourValueLabel()), baseline(bar->hourUnitLabel()), 1e-9);
-    EXPECT_NEAR(baseline(bar->minuteValueLabel()), baseline(bar->minuteUnitLabel()), 1e-9);
+    // The figures 3 points lower than the units on iOS 7, at their height before.
+    const double lower = std::string(c.system) >= "7" ? 3 : 0;
+    EXPECT_DOUBLE_EQ(hour.origin.y, unit.origin.y + lower);
+    EXPECT_DOUBLE_EQ(minute.origin.y, bar->minuteUnitLabel().frame().origin.y + lower);
   }
 }
 
@@ -193,6 +202,34 @@ TEST(TopSceneViewTest, HoldsTheWindowsPartOfTheStripAndDrawsAsTheWholeStrip) {
     window->addSubview(whole);
     EXPECT_TRUE(platform::renderView(*scene)->pixels().bytes == platform::renderView(*window)->pixels().bytes);
   }
+}
+
+// The default tip goes on the application's window, also while an alert's own window is key; the
+// button carries the actions of the last target given.
+TEST(StateTopTipViewTest, TheDefaultTipGoesOnTheApplicationsWindowWhateverWindowIsKey) {
+  AppShellState application;
+  auto applicationWindow = std::make_shared<platform::Window>();
+  applicationWindow->makeKeyAndVisible();
+  application.setWindow(applicationWindow);
+  auto alertWindow = std::make_shared<platform::Window>();
+  alertWindow->makeKeyAndVisible();
+  ASSERT_EQ(platform::Window::keyWindow(), alertWindow);
+  std::shared_ptr<StateTopTipView> tip = StateTopTipView::defaultTip();
+  EXPECT_EQ(tip->superview(), applicationWindow);
+  alertWindow->setHidden(true);
+  alertWindow.reset();
+  EXPECT_EQ(tip->superview(), applicationWindow) << "still there once the alert's window is gone";
+
+  int first = 0;
+  int second = 0;
+  auto firstTarget = std::make_shared<int>(1);
+  auto secondTarget = std::make_shared<int>(2);
+  tip->setLogoImage(nullptr, "one", nullptr, platform::ActionTarget(firstTarget), "a", [&first](platform::Control&) { ++first; });
+  tip->setLogoImage(nullptr, "two", nullptr, platform::ActionTarget(secondTarget), "b", [&second](platform::Control&) { ++second; });
+  EXPECT_EQ(tip->actionTarget(), secondTarget.get());
+  ASSERT_TRUE(platform::testing::UserPath().tap(tip->button()));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
 }
 
 TEST(StateTopTipViewTest, HidesEightSecondsAfterTheTimerStartsWhichARunningTimerDoesNotExtend) {

@@ -346,9 +346,10 @@ void NewStateViewController::adViewWillShow(double adHeight) {
   adView_->setHidden(false);
   adView_->setBackgroundColor(platform::Color::fromRGB255(255, 0, 0));
   functionDirectionView_->changeTableViewHeight(true, adHeight);
-  // Just under the list, which was laid out from the full height: the container shrinks the view
-  // to the space between the bars, so its bounds would put the strip over the list.
-  const double bottom = layoutHeight() - (common::isIos7Later() ? 112 : 0);
+  // At the view's bottom edge. From iOS 7 on the view's frames are laid out under the bars (the
+  // strip 112 points above that edge), while the container shrinks the view to the space between
+  // them: that edge is the one the view was laid out with, just under the list.
+  const double bottom = common::isIos7Later() ? layoutHeight() - 112 : view()->bounds().size.height;
   adView_->setFrame(Rect(0, bottom, 320, 0));
   view()->addSubview(adView_);
   platform::ViewAnimationOptions options;

@@ -34,8 +34,7 @@ std::string NewStateViewController::getRecentWeatherTemperatureRange() {
 }
 
 int NewStateViewController::getRecentWeatherCode() {
-  std::shared_ptr<WeatherInfo> today = stripWeather().getTargetWeatherInfo();
-  return today ? WeatherIconNumbers::intGetImageNameWeatherCode(std::to_string(today->weatherCodeToday)) : 100;
+  return WeatherIconNumbers::intGetImageNameWeatherCode(platform::format("%d", {stripWeather().getCurrentWeatherCode()}));
 }
 
 std::string NewStateViewController::getPMNumberValue() { return stripWeather().getPMNumberValue(); }

@@ -88,11 +88,11 @@ std::shared_ptr<KTabBarItem> NewStateViewController::customTabBarItem() {
 
 // --- Building the page ----------------------------------------------------------------------------
 
-// The height the list's height and the ad strip's place are laid out from, whatever height the
-// tab's container later gives the view: the screen less the status bar before iOS 7; from iOS 7 on,
-// whose frames end the list and the strip 112 points above it, the screen less one point, as the
-// status, navigation and tab bars take 113 (20 + 44 + 49): so the list and the strip end at the tab
-// bar's top edge.
+// The height the list's height (and, from iOS 7 on, the ad strip's place) is laid out from,
+// whatever height the tab's container later gives the view: the screen less the status bar before
+// iOS 7; from iOS 7 on, whose frames end the list and the strip 112 points above it, the screen
+// less one point, as the status, navigation and tab bars take 113 (20 + 44 + 49): so the list and
+// the strip end at the tab bar's top edge.
 double NewStateViewController::layoutHeight() {
   return platform::Screen::main().bounds().size.height - (common::isIos7Later() ? 1 : 20);
 }

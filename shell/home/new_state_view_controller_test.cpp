@@ -55,6 +55,7 @@
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/storage/storage_helper.h"
 #include "weather/facade/weather_sync_adapter.h"
+#include "weather/texts/weather_view_icons.h"
 
 namespace {
 
@@ -113,6 +114,16 @@ TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySe
   EXPECT_TRUE(tab.home->isBatteryTimerRunning());
   platform::testing::settleFor(120);
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "50");
+}
+
+// The tip strip's weather icon is the icon number of the target day's code, the facade's current
+// code, whatever code the forecast gives for today.
+TEST(NewStateViewControllerTest, TheWeatherIconIsTheTargetDaysCode) {
+  home_testing::storeHangzhouWeather(12);
+  HomeTabFixture tab("zh-Hans", true, "0 0.62 unplugged\n");
+  ASSERT_EQ(weather::WeatherSyncAdapter::sharedInstance().getCurrentWeatherCode(), 3);
+  ASSERT_NE(WeatherIconNumbers::intGetImageNameWeatherCode("3"), WeatherIconNumbers::intGetImageNameWeatherCode("12"));
+  EXPECT_EQ(tab.home->getRecentWeatherCode(), WeatherIconNumbers::intGetImageNameWeatherCode("3"));
 }
 
 TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
@@ -308,16 +319,19 @@ TEST(NewStateViewControllerTest, TheListEndsAtTheTabBar) {
 // end shows its last row whole above the strip; the strip closed, the list reaches the tab bar again.
 TEST(NewStateViewControllerTest, TheAdStripTakesItsRoomFromTheListAndGivesItBack) {
   const struct {
-    const char* config;
+    const char* language;
     bool fourInch;
-  } cases[] = {{R"({"e":true,"t":2})", false}, {R"({"e":true,"t":2})", true}};
+    const char* system;
+  } cases[] = {{"zh-Hans", false, "7.0.4"}, {"zh-Hans", true, "7.0.4"}, {"zh-Hans", false, "6.1.3"},
+               {"zh-Hans", true, "6.1.3"},  {"en", false, "6.1.3"},     {"en", true, "6.1.3"}};
   platform::AdBanner::setServesAds(true);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.config) + (c.fourInch ? " 4-inch" : " 3.5-inch"));
+    const std::string name = std::string(c.language) + (c.fourInch ? "_4inch_" : "_35inch_") + c.system;
+    SCOPED_TRACE(name);
     useHome(true);
     ASSERT_TRUE(CvnApp::currentApp().initialize()) << "the application's ad unit and ad address, as at launch";
-    HomeTabFixture tab("zh-Hans", c.fourInch, "0 0.62 unplugged\n", "7.0.4");
-    KAdMgrHelper::Instance().GetSrvADConfig(c.config);
+    HomeTabFixture tab(c.language, c.fourInch, "0 0.62 unplugged\n", c.system);
+    KAdMgrHelper::Instance().GetSrvADConfig(R"({"e":true,"t":2})");
     platform::NotificationCenter::defaultCenter().post(KAdMgrHelper::kDidGetConfigNotification);
     auto* strip = dynamic_cast<kADView*>(tab.home->adView());
     ASSERT_TRUE(strip);
@@ -337,6 +351,10 @@ TEST(NewStateViewControllerTest, TheAdStripTakesItsRoomFromTheListAndGivesItBack
     EXPECT_LE(lastRow.maxY(), stripOnScreen.minY() + 0.5) << "the last row ends above the strip";
     EXPECT_LE(tableBottom, stripOnScreen.minY() + 0.5) << "the list ends above the strip";
     EXPECT_NEAR(lastRow.maxY(), tableBottom, 0.5) << "scrolled to its end";
+    // Risen 40 points from the view's bottom edge, which meets the tab bar.
+    const double barTop = tab.tabs->tabBar().convertPointToView({0, 0}, nullptr).y;
+    EXPECT_NEAR(stripOnScreen.minY(), barTop - 40, 0.5) << "rises from the view's bottom edge";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath("home_ad_strip_" + name + ".png")));
 
     person.tap(*strip->closeButton());
     ASSERT_TRUE(platform::testing::settleFor(1));

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
 
 using platform::Rect;
 
@@ -56,7 +57,11 @@ std::shared_ptr<StateTopTipView> StateTopTipView::defaultTip() {
   StateTopTipClassState& state = tipClassState();
   if (!state.defaultTip) {
     state.defaultTip = std::make_shared<StateTopTipView>();
-    if (auto window = platform::Window::keyWindow()) window->addSubview(state.defaultTip);
+    // On the application's own window: an alert's window is key while it shows, and goes with it.
+    AppShellState* application = AppShellState::current();
+    if (std::shared_ptr<platform::Window> window = application ? application->window() : nullptr) {
+      window->addSubview(state.defaultTip);
+    }
   }
   invalideTimer();
   startTimer();

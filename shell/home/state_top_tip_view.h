@@ -24,7 +24,8 @@ class StateTopTipView : public platform::ImageView {
   StateTopTipView();
   ~StateTopTipView() override;
 
-  // Made on first use and added to the key window; every call restarts the timer.
+  // Made on first use and added to the application delegate's window; every call restarts the
+  // timer.
   static std::shared_ptr<StateTopTipView> defaultTip();
   // A running timer is not extended.
   static void startTimer();
@@ -41,6 +42,8 @@ class StateTopTipView : public platform::ImageView {
   platform::Label& label() const { return *label_; }
   platform::ImageView& accessView() const { return *accessView_; }
   platform::Button& button() const { return *button_; }
+  // The target whose actions the button carries; not held.
+  const void* actionTarget() const { return actionTarget_; }
   bool isCustomed() const { return isCustomed_; }
   void setIsCustomed(bool customed) { isCustomed_ = customed; }
   // Asked to hide the tip when the timer fires; without one the timer hides the tip itself. The

@@ -36,6 +36,14 @@ void stripRecord(const char* event, const char* label) {
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", label, 1);
 }
 
+// Whether "statePage.pm25Show" was recorded in this process since the weather was last seen off:
+// one record for the process, whatever strips a skin change makes.
+struct Pm25ShowRecord {
+  bool recorded = false;
+};
+
+bool& pm25ShowRecorded() { return platform::Singleton<Pm25ShowRecord>::get("home.Pm25ShowRecord").recorded; }
+
 std::shared_ptr<platform::Image> weatherCodeIcon(int number) {
   return platform::Image::named(platform::format("top_tip_weather_code_%d.png", {number}));
 }
@@ -384,12 +392,12 @@ void TopTipNotificationView::updatPMNumberInfo() {
   };
   if (!delegate || !delegate->getWeatherInfoEnable()) {
     setRow(false);
-    pm25ShowRecorded_ = false;
+    pm25ShowRecorded() = false;
     return;
   }
-  if (!pm25ShowRecorded_) {
+  if (!pm25ShowRecorded()) {
     if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("statePage.pm25Show");
-    pm25ShowRecorded_ = true;
+    pm25ShowRecorded() = true;
   }
   auto location = delegate->getRecentWeatherLocation();
   const std::string range = delegate->getRecentWeatherTemperatureRange();

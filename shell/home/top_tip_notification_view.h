@@ -108,7 +108,6 @@ class TopTipNotificationView : public platform::View,
 
   std::weak_ptr<TopTipNotificationViewDelegate> delegate_;
   bool isAnimating_ = false;
-  bool pm25ShowRecorded_ = false;
   std::shared_ptr<platform::Button> alarmButton_, alarmDisabledButton_, weatherButton_, weatherDisabledButton_, PMButton_;
   std::shared_ptr<platform::Label> alarmDescLabel_, alarmTimeLabel_;
   std::shared_ptr<platform::View> weatherBgView_, warningBgView_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/stats/tqm_stat.h"
 #include "platform/device/location_manager.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/calendar.h"
@@ -222,6 +223,32 @@ TEST(TopTipNotificationViewTest, TheNotFoundTextNamesTheNetworkOnlyWhenNothingCa
     EXPECT_EQ(fixture.strip->weatherNotFoundLabel().text(), platform::localizedString(c.key))
         << c.engineLocates << c.servicesOn << c.reachable;
   }
+}
+
+// "statePage.pm25Show" is recorded once in the process while the weather stays on, whatever strips
+// are made (a skin change makes the home tab's strip again), and once more after the weather was
+// seen off.
+TEST(TopTipNotificationViewTest, ThePM25RowIsRecordedOncePerProcessWhileTheWeatherStaysOn) {
+  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  const auto recorded = [&stat] {
+    long long times = 0;
+    for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
+      if (record.valueForKey("func") == platform::Value("statePage.pm25Show")) times += record.valueForKey("times").integerValue();
+    }
+    return times;
+  };
+  StripFixture first("en");
+  first.strip->refresh();
+  first.strip->refresh();
+  EXPECT_EQ(recorded(), 1);
+  StripFixture second("en");
+  second.strip->refresh();
+  EXPECT_EQ(recorded(), 1) << "a new strip in the same process";
+  second.weather->enabled = false;
+  second.strip->refresh();
+  second.weather->enabled = true;
+  second.strip->refresh();
+  EXPECT_EQ(recorded(), 2) << "after the weather was seen off";
 }
 
 TEST(TopTipNotificationViewTest, PressesHandTheWeatherStateToTheHomeTab) {

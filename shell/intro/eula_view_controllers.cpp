@@ -107,7 +107,7 @@ void IntroductionEulaViewController::configTopBar() {
 
 void IntroductionEulaViewController::configEulaWebView() {
   const platform::Size size = view()->bounds().size;
-  webView_ = std::make_shared<platform::WebView>(Rect(0, 44, size.width, size.height - 44));
+  setWebView(std::make_shared<platform::WebView>(Rect(0, 44, size.width, size.height - 44)));
   webView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   view()->addSubview(webView_);
   const std::string url = eulaFileURL(introductionEulaFileFor(CvnApp::currentApp().currentLanguage()));
@@ -140,7 +140,7 @@ void EULAViewController::viewDidLoad() {
   setTitle(platform::localizedString("eula_title"));
   const Color slate = Color::fromRGB255(48, 50, 58);
   view()->setBackgroundColor(slate);
-  webView_ = std::make_shared<platform::WebView>(view()->bounds());
+  setWebView(std::make_shared<platform::WebView>(view()->bounds()));
   webView_->setBackgroundColor(slate);
   auto self = std::static_pointer_cast<EULAViewController>(shared_from_this());
   webView_->setDelegate(std::shared_ptr<platform::WebViewDelegate>(self, self.get()));

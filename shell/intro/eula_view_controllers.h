@@ -27,6 +27,7 @@ class IntroductionEulaViewController : public platform::ViewController {
  public:
   static std::shared_ptr<IntroductionEulaViewController> create();
   const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+  void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
   void goBack();
   void viewDidLoad() override;
 
@@ -44,6 +45,7 @@ class EULAViewController : public platform::ViewController, public platform::Web
   static std::shared_ptr<EULAViewController> create();
   ~EULAViewController() override;
   const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+  void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
   void swipeRight();
   void webViewDidFinishLoad(platform::WebView& view) override;
   void viewDidLoad() override;

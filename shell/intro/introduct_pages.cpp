@@ -22,7 +22,15 @@ namespace {
 
 constexpr double kIntroRowWidth = 223;
 constexpr double kIntroRowHeight = 46;
+constexpr double kIntroRowLeft = 48;
 constexpr double kIntroRowTops[3] = {210, 255, 300};
+// The rows grow from the page's centre, each starting this long after the one before.
+constexpr double kIntroRowGrowth = 0.6;
+constexpr double kIntroRowStagger = 0.2;
+// The charge page's phone stands at a fixed place, so that the plug rises into its foot.
+constexpr double kPhoneTop = 100;
+constexpr double kPlugStartY = 430;
+constexpr double kPlugEndY = 303;
 
 std::shared_ptr<platform::ImageView> introPicture(const char* name, const Rect& frame, bool direct = false) {
   auto view =
@@ -49,15 +57,16 @@ IntroductBaseView::IntroductBaseView(const Rect& frame, const char* captionKey, 
 }
 
 void IntroductBaseView::placeCaption(bool hasStartButton) {
-  // Above the pictures; a page with a start button has its pictures a little higher.
-  const double top = (common::isIphone5orTouch5() ? 70 : 40) - (hasStartButton ? 10 : 0);
+  // At the same place on every screen, above the state page's rows and the charge page's phone,
+  // which stand at fixed places; a page with a start button has it a little higher.
+  const double top = 40 - (hasStartButton ? 10 : 0);
   keyWordLabel_->setFrame(Rect(20, top, kPageWidth - 40, 44));
 }
 
 void IntroductBaseView::addStartButton() {
   const bool tall = common::isIphone5orTouch5();
-  startButton_ = std::make_shared<platform::Button>(tall ? Rect(40, 450, 240, 43) : Rect(40, 410, 240, 40),
-                                                    platform::ButtonType::Custom);
+  setStartButton(std::make_shared<platform::Button>(tall ? Rect(40, 450, 240, 43) : Rect(40, 410, 240, 40),
+                                                   platform::ButtonType::Custom));
   startButton_->setTitle(platform::localizedString("introduct_medal_startRightNow"), platform::ControlState::kNormal);
   startButton_->titleLabel().setFont(platform::Font::systemFont(16));
   startButton_->setTitleColor(Color::whiteColor(), platform::ControlState::kNormal);
@@ -91,11 +100,10 @@ StateIntroductView::StateIntroductView(const Rect& frame, bool hasStartButton)
   const char* const withMarket[3] = {"introduct_state_image1.png", "introduct_state_image2.png",
                                      "introduct_state_image3.png"};
   const char* const withoutMarket[3] = {"introduct_state_image3.png", "introduct_state_image4.png", nullptr};
-  const double shift = keyWordLabel()->frame().maxY() + 130 - kIntroRowTops[0];
   for (int row = 0; row < 3; ++row) {
     const char* name = market ? withMarket[row] : withoutMarket[row];
     rows_[row] = std::make_shared<platform::ImageView>(name ? UIImage_Skin::imageForName(name) : nullptr);
-    rows_[row]->setFrame(Rect(160, kIntroRowTops[row] + std::max(0.0, shift), 0, kIntroRowHeight));
+    rows_[row]->setFrame(Rect(kPageWidth / 2, kIntroRowTops[row], 0, kIntroRowHeight));
     rows_[row]->setClipsToBounds(true);
     addSubview(rows_[row]);
   }
@@ -105,8 +113,8 @@ void StateIntroductView::playSequence() {
   for (int row = 0; row < 3; ++row) {
     std::shared_ptr<platform::ImageView> view = rows_[row];
     const double top = view->frame().origin.y;
-    platform::View::animate(0.6, 0.4 * row, {}, [view, top] {
-      view->setFrame(Rect(160 - kIntroRowWidth / 2 + 0.5, top, kIntroRowWidth, kIntroRowHeight));
+    platform::View::animate(kIntroRowGrowth, kIntroRowStagger * row, {}, [view, top] {
+      view->setFrame(Rect(kIntroRowLeft, top, kIntroRowWidth, kIntroRowHeight));
     });
   }
 }
@@ -120,7 +128,7 @@ void StateIntroductView::showImageView3_two() { stageRow(2, kIntroRowWidth, null
 void StateIntroductView::stageRow(int row, double width, void (StateIntroductView::*next)()) {
   std::shared_ptr<platform::ImageView> view = rows_[row];
   const double top = view->frame().origin.y;
-  const double left = 160 - kIntroRowWidth / 2 + 0.5;
+  const double left = kIntroRowLeft;
   std::weak_ptr<StateIntroductView> weak = std::static_pointer_cast<StateIntroductView>(shared_from_this());
   platform::View::animate(
       kStageDuration, [view, left, top, width] { view->setFrame(Rect(left, top, width, kIntroRowHeight)); },
@@ -138,14 +146,14 @@ void StateIntroductView::startNow() {
 
 ChargeIntroductView::ChargeIntroductView(const Rect& frame)
     : IntroductBaseView(frame, "introduct_keyword_charging", false) {
-  // Below the caption: the plug rises into the phone's foot from under the screen's middle.
-  phoneTop_ = keyWordLabel()->frame().maxY() + 16;
-  plugImageView_ = introPicture("introduct_charge_plug", Rect(140, phoneTop_ + 330, 40, 110));
+  // The plug, behind the phone, rises into the phone's foot from under the screen's middle.
+  plugImageView_ = introPicture("introduct_charge_plug", Rect(140, kPlugStartY, 40, 110));
   plugImageView_->setAlpha(0);
   addSubview(plugImageView_);
-  stateImageView_ = introPicture("introduct_charge_normal", Rect(90, phoneTop_, 140, 250));
+  stateImageView_ = introPicture("introduct_charge_normal", Rect(90, kPhoneTop, 140, 250));
   addSubview(stateImageView_);
-  buttonImageView_ = introPicture("introduct_charge_circle", Rect(110, 200, 20, 20));
+  // As far right as the circle stands inside the phone: the design's x 170 lies outside it.
+  buttonImageView_ = introPicture("introduct_charge_circle", Rect(stateImageView_->frame().size.width - 20, 200, 20, 20));
   stateImageView_->addSubview(buttonImageView_);
   chargeImageView_ = introPicture("introduct_charge_charge", Rect(10, 30, 120, 190));
   chargeImageView_->setAlpha(0);
@@ -154,16 +162,15 @@ ChargeIntroductView::ChargeIntroductView(const Rect& frame)
 
 void ChargeIntroductView::playSequence() {
   auto plug = plugImageView_, circle = buttonImageView_, screen = chargeImageView_;
-  const double plugTop = phoneTop_ + 203;
   platform::View::animate(
       0.5,
-      [plug, plugTop] {
+      [plug] {
         plug->setAlpha(1);
-        plug->setFrame(Rect(140, plugTop, 40, 110));
+        plug->setFrame(Rect(140, kPlugEndY, 40, 110));
       },
       [circle, screen](bool) {
         platform::View::animate(
-            0.5, [circle] { circle->setFrame(Rect(60, 70, 20, 20)); },
+            0.5, [circle] { circle->setFrame(Rect(90, 70, 20, 20)); },
             [screen](bool) { platform::View::animate(0.5, [screen] { screen->setAlpha(1); }); });
       });
 }

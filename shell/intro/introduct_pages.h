@@ -44,6 +44,7 @@ class IntroductBaseView : public platform::View {
   bool isAppeared() const { return isAppeared_; }
   const std::shared_ptr<platform::Label>& keyWordLabel() const { return keyWordLabel_; }
   const std::shared_ptr<platform::Button>& startButton() const { return startButton_; }
+  void setStartButton(std::shared_ptr<platform::Button> button) { startButton_ = std::move(button); }
 
   // Plays the page's animation the first time; later calls do nothing.
   void showUI();
@@ -94,13 +95,15 @@ class StateIntroductView : public IntroductBaseView {
 class ChargeIntroductView : public IntroductBaseView {
  public:
   explicit ChargeIntroductView(const platform::Rect& frame);
+  const std::shared_ptr<platform::ImageView>& stateImageView() const { return stateImageView_; }
   const std::shared_ptr<platform::ImageView>& chargeImageView() const { return chargeImageView_; }
+  const std::shared_ptr<platform::ImageView>& plugImageView() const { return plugImageView_; }
+  const std::shared_ptr<platform::ImageView>& buttonImageView() const { return buttonImageView_; }
 
  protected:
   void playSequence() override;
 
  private:
-  double phoneTop_ = 0;
   std::shared_ptr<platform::ImageView> stateImageView_, chargeImageView_, plugImageView_, buttonImageView_;
 };
 

@@ -66,7 +66,7 @@ void IntroductionEulaView::configTitleStrip() {
 
 void IntroductionEulaView::configAcceptEulaCheckbox() {
   const double top = startButton()->frame().origin.y - 37;
-  acceptEulaButton_ = std::make_shared<platform::Button>(Rect(5, top, 50, 32), platform::ButtonType::Custom);
+  setAcceptEulaButton(std::make_shared<platform::Button>(Rect(5, top, 50, 32), platform::ButtonType::Custom));
   acceptEulaButton_->setImage(platform::Image::named("introduction_accept_button_unchecked.png"),
                               platform::ControlState::kNormal);
   acceptEulaButton_->setImage(platform::Image::named("introduction_accept_button_checked.png"),
@@ -103,7 +103,7 @@ void IntroductionEulaView::styleStartButton() {
 }
 
 void IntroductionEulaView::userSwitchEulaState() {
-  eulaSelectedFlag_ = !eulaSelectedFlag_;
+  setEulaSelectedFlag(!eulaSelectedFlag_);
   acceptEulaButton_->setSelected(eulaSelectedFlag_);
   styleStartButton();
 }

@@ -27,7 +27,9 @@ class IntroductionEulaView : public IntroductBaseView {
   explicit IntroductionEulaView(const platform::Rect& frame);
 
   bool eulaSelectedFlag() const { return eulaSelectedFlag_; }
+  void setEulaSelectedFlag(bool selected) { eulaSelectedFlag_ = selected; }
   const std::shared_ptr<platform::Button>& acceptEulaButton() const { return acceptEulaButton_; }
+  void setAcceptEulaButton(std::shared_ptr<platform::Button> button) { acceptEulaButton_ = std::move(button); }
   const std::shared_ptr<UIUnderlinedButton>& eulaLinkButton() const { return eulaLinkButton_; }
   void setDelegate(StartRightNowDelegate* delegate) { delegate_ = delegate; }
   // Opens the agreement's text over the introduction; the pager fills it in.

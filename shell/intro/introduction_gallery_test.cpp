@@ -1,6 +1,6 @@
 // Pictures of the first-run introduction for people to look at, in Chinese and in English: every
-// page of the longest set (the cleaning switch on, the agreement not yet accepted) on the 4-inch
-// screen after its animation, and the agreement page on the 3.5-inch screen. They go to
+// page of the longest set (the cleaning switch on, the agreement not yet accepted) on the 3.5-inch
+// and the 4-inch screens after its animation. They go to
 // gallery/intro_*_<language>.png under the folder the tests run in. The checks stay on a few
 // pixels.
 
@@ -62,21 +62,21 @@ class IntroductionGallery : public ::testing::TestWithParam<const char*> {
   std::shared_ptr<platform::Window> window;
 };
 
-TEST_P(IntroductionGallery, EveryPageAndTheAgreementOnTheSmallScreen) {
-  auto pager = showPager(568);
-  ASSERT_EQ(pager->viewArray().size(), 5u);
-  const char* names[] = {"state", "charge", "clear", "new_clear", "agreement"};
-  for (int page = 0; page < 5; ++page) {
-    turnTo(*pager, page);
-    platform::Snapshot shot = save(std::string(names[page]) + "_568");
-    EXPECT_EQ(pager->viewArray()[page]->keyWordLabel()->alpha(), 1) << names[page];
-    EXPECT_EQ(shot.height(), 568 * 2);
+TEST_P(IntroductionGallery, EveryPageOnBothScreens) {
+  for (const double height : {480.0, 568.0}) {
+    const std::string size = height > 480 ? "568" : "480";
+    auto pager = showPager(height);
+    ASSERT_EQ(pager->viewArray().size(), 5u);
+    const char* names[] = {"state", "charge", "clear", "new_clear", "agreement"};
+    for (int page = 0; page < 5; ++page) {
+      turnTo(*pager, page);
+      platform::Snapshot shot = save(std::string(names[page]) + "_" + size);
+      EXPECT_EQ(pager->viewArray()[page]->keyWordLabel()->alpha(), 1) << names[page];
+      EXPECT_EQ(shot.height(), height * 2);
+    }
+    // The agreement page is white under its picture.
+    EXPECT_GT(save("agreement_" + size).at({300, 350}).red, 200);
   }
-  // The agreement page is white under its picture.
-  EXPECT_GT(save("agreement_568").at({300, 350}).red, 200);
-  auto small = showPager(480);
-  turnTo(*small, 4);
-  save("agreement_480");
 }
 
 // The medal page and the state page after its staged way in, which no pager makes: each over the

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "shell/context/cvn_app.h"
-#include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
@@ -37,8 +36,8 @@ bool IntroductionMaskLayer::isShowing() { return introductionMaskShared().showin
 bool IntroductionMaskLayer::shouldShowIntroduction() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (!defaults.objectForKey(kEnterTimesKey).isNil()) return false;
-  // Decided before, and the agreement accepted: nothing more to show.
-  if (defaults.boolForKey(kDecidedKey) && IntroductionEulaView::isUserAcceptedEula()) return false;
+  // Decided before, whatever became of that introduction: it is shown once per installation.
+  if (defaults.boolForKey(kDecidedKey)) return false;
   defaults.setBool(true, kDecidedKey);
   defaults.synchronize();
   return true;
@@ -82,13 +81,13 @@ void IntroductionMaskLayer::show() {
     uiBigImageView_->view()->removeFromSuperview();
   }
   useIntroductionImages();
-  uiBigImageView_ = NewIntroductionViewController::create();
+  setUiBigImageView(NewIntroductionViewController::create());
   uiBigImageView_->setDelegate(weak_from_this());
   showOnKeyWindow(uiBigImageView_->view());
 }
 
 void IntroductionMaskLayer::useIntroductionImages() {
-  arrayIntroductionImages_ = {"IntroductionMaskLayer1.png", "IntroductionMaskLayer2.png", "IntroductionMaskLayer3.png"};
+  setArrayIntroductionImages({"IntroductionMaskLayer1.png", "IntroductionMaskLayer2.png", "IntroductionMaskLayer3.png"});
 }
 
 void IntroductionMaskLayer::showOnKeyWindow(const std::shared_ptr<platform::View>& pager) {

@@ -5,10 +5,10 @@
 // is up, isShowing() answers YES so that other screens hold back; when it goes it posts
 // "IntroductionMaskLayer.WillHide.notification".
 //
-// The introduction shows once per installation, and again at each launch until the user agreement
-// is accepted, so that quitting during the introduction never skips the agreement. When no launch
-// picture is up (none was shown, or it could not be), the overlay shows at once instead of waiting
-// for a notification that will never come. Main thread only.
+// The introduction shows once per installation: the decision is stored as it is taken, so a user
+// who quits while it is up does not see it again. When no launch picture is up (none was shown, or
+// it could not be), the overlay shows at once instead of waiting for a notification that will
+// never come. Main thread only.
 
 #include <memory>
 #include <string>
@@ -50,11 +50,13 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   // itself until it dies.
   void startObserving();
   const std::shared_ptr<NewIntroductionViewController>& uiBigImageView() const { return uiBigImageView_; }
+  void setUiBigImageView(std::shared_ptr<NewIntroductionViewController> pager) { uiBigImageView_ = std::move(pager); }
   void onWillHideLaunchingImages();
   void show();
   void makeMaskLayerDie() override { die(); }
   void die();
   const std::vector<std::string>& arrayIntroductionImages() const { return arrayIntroductionImages_; }
+  void setArrayIntroductionImages(std::vector<std::string> names) { arrayIntroductionImages_ = std::move(names); }
   // The overlay's own pictures, "IntroductionMaskLayer1..3.png", as the list both ways of showing
   // hold.
   void useIntroductionImages();

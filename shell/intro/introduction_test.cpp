@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "shell/context/cvn_app.h"
@@ -9,6 +11,7 @@
 #include "shell/intro/launching_images_manager.h"
 #include "shell/intro/new_introduction_view_controller.h"
 #include "net/config/remote_switch_config.h"
+#include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tiled_image_view.h"
 #include "platform/ui/timing_function.h"
@@ -205,12 +209,17 @@ TEST_F(IntroductionTest, AnOverlayStillUpGoesWithTheReset) {
   EXPECT_FALSE(IntroductionMaskLayer::isShowing());
 }
 
-TEST_F(IntroductionTest, TheDecisionKeepsAskingUntilTheAgreementIsAccepted) {
+// The decision is taken once per installation: a user who quits while the introduction is up, the
+// agreement not accepted, does not see it at the next launch; opened from the settings it still
+// ends on the agreement page. Any value under "enterTimes" keeps it away and stores nothing.
+TEST_F(IntroductionTest, TheIntroductionIsDecidedOncePerInstallation) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   EXPECT_TRUE(IntroductionMaskLayer::shouldShowIntroduction());
-  EXPECT_TRUE(IntroductionMaskLayer::shouldShowIntroduction()) << "quit before accepting: shown again";
-  acceptAgreement(true);
-  EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction());
+  EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction()) << "quit with the introduction up: not shown again";
+  EXPECT_FALSE(IntroductionEulaView::isUserAcceptedEula());
+  auto fromSettings = NewIntroductionViewController::create();
+  ASSERT_TRUE(fromSettings->eulaView());
+  EXPECT_EQ(fromSettings->endingPage(), fromSettings->eulaView().get());
   defaults.removeObjectForKey(IntroductionMaskLayer::kDecidedKey);
   defaults.setObject(Value(3), IntroductionMaskLayer::kEnterTimesKey);
   EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction());
@@ -313,27 +322,91 @@ TEST_F(IntroductionTest, TheMedalPageTurnsItsLightAndItsStartButtonTellsItsDeleg
   EXPECT_FALSE(MedalIntroductView(platform::Rect(0, 0, 320, 480), false).startButton());
 }
 
-TEST_F(IntroductionTest, TheStatePageStagedSequenceOpensTheRowsStepByStep) {
-  auto page = std::make_shared<StateIntroductView>(platform::Rect(0, 0, 320, 568), false);
-  window->addSubview(page);
-  const double left = 160 - 223 / 2.0 + 0.5;
-  // The rows each step leads to, a step starting as the one before ends.
-  const double steps[][3] = {
-      {223, 0, 0}, {223, 111.5, 0}, {223, 111.5, 111.5}, {223, 223, 111.5}, {223, 223, 223}};
-  page->showImageView1();
-  for (int step = 0; step < 5; ++step) {
-    SCOPED_TRACE(step);
-    if (step > 0) platform::RunLoop::main().advanceBy(StateIntroductView::kStageDuration);
-    for (int row = 0; row < 3; ++row) {
-      const platform::Rect frame = page->imageView(row)->frame();
-      EXPECT_DOUBLE_EQ(frame.size.width, steps[step][row]) << "row " << row + 1;
-      if (steps[step][row] > 0) {
-        EXPECT_DOUBLE_EQ(frame.origin.x, left) << "row " << row + 1;
+// Where a view is drawn now, part way through its animations.
+platform::Rect shownFrame(const platform::View& view) { return view.layer().presentation().frame(); }
+
+void useScreen(double height) {
+  ASSERT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone3,1"));
+  platform::Screen::setMainBounds({320, height});
+}
+
+// The state page plays as the pager loads: row 1 grows from the page's centre over 0.6 s, row 2
+// starts 0.2 s after it and row 3 0.2 s after that, each to 223 wide from x 48, at y 210, 255 and
+// 300 on either screen, with the start button (the agreement accepted) or without.
+TEST_F(IntroductionTest, TheStatePageGrowsItsRowsFromTheCentreOneAfterAnother) {
+  const double tops[] = {210, 255, 300};
+  for (const double height : {480.0, 568.0}) {
+    for (const bool accepted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << height << " high, accepted " << accepted);
+      useScreen(height);
+      acceptAgreement(accepted);
+      auto pager = NewIntroductionViewController::create();
+      window->addSubview(pager->view());
+      auto state = std::dynamic_pointer_cast<StateIntroductView>(pager->viewArray()[0]);
+      ASSERT_TRUE(state);
+      EXPECT_EQ(state->startButton() != nullptr, accepted);
+      auto width = [&state](int row) { return shownFrame(*state->imageView(row)).size.width; };
+      for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(shownFrame(*state->imageView(row)), platform::Rect(160, tops[row], 0, 46)) << "row " << row + 1;
       }
+      platform::RunLoop::main().advanceBy(0.1);
+      EXPECT_GT(width(0), 0);
+      EXPECT_EQ(width(1), 0);
+      platform::RunLoop::main().advanceBy(0.2);
+      EXPECT_GT(width(1), 0) << "0.2 s after row 1";
+      EXPECT_EQ(width(2), 0);
+      platform::RunLoop::main().advanceBy(0.2);
+      EXPECT_GT(width(2), 0) << "0.2 s after row 2";
+      EXPECT_LT(width(0), 223) << "over 0.6 s";
+      platform::RunLoop::main().advanceBy(0.6);
+      for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(shownFrame(*state->imageView(row)), platform::Rect(48, tops[row], 223, 46)) << "row " << row + 1;
+      }
+      pager->view()->removeFromSuperview();
     }
   }
-  platform::testing::settle();
-  EXPECT_DOUBLE_EQ(page->imageView(2)->frame().size.width, 223) << "the last step starts nothing more";
+}
+
+// The charge page, the first time a swipe brings it to rest: the plug fades in rising from y 430 to
+// 303 behind the phone, then the tap circle moves inside the phone from (120, 200) to (90, 70),
+// then the charging screen fades in over it; 0.5 s each.
+TEST_F(IntroductionTest, TheChargePagePlaysItsThreeStepsWhenASwipeFirstBringsItToRest) {
+  for (const double height : {480.0, 568.0}) {
+    SCOPED_TRACE(height);
+    useScreen(height);
+    acceptAgreement(true);
+    useCleaningSwitch(true);
+    auto pager = NewIntroductionViewController::create();
+    window->addSubview(pager->view());
+    auto charge = std::dynamic_pointer_cast<ChargeIntroductView>(pager->viewArray()[1]);
+    ASSERT_TRUE(charge);
+    const platform::View& plug = *charge->plugImageView();
+    const platform::View& circle = *charge->buttonImageView();
+    const platform::View& screen = *charge->chargeImageView();
+    const auto& pictures = charge->subviews();
+    const auto at = [&pictures](const platform::View& view) {
+      return std::distance(pictures.begin(), std::find_if(pictures.begin(), pictures.end(),
+                                                          [&view](const auto& each) { return each.get() == &view; }));
+    };
+    EXPECT_LT(at(plug), at(*charge->stateImageView())) << "the plug lies behind the phone";
+    EXPECT_EQ(circle.superview(), charge->stateImageView());
+    EXPECT_EQ(plug.frame(), platform::Rect(140, 430, 40, 110));
+
+    ASSERT_TRUE(platform::testing::UserPath().drag(*pager->introducScrollView(), {-200, 0}));
+    for (int step = 0; step < 60 && !charge->isAppeared(); ++step) platform::RunLoop::main().advanceBy(0.02);
+    ASSERT_TRUE(charge->isAppeared());
+    EXPECT_GT(shownFrame(plug).origin.y, 420);
+    EXPECT_EQ(shownFrame(circle), platform::Rect(120, 200, 20, 20));
+    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_EQ(shownFrame(plug), platform::Rect(140, 303, 40, 110));
+    EXPECT_EQ(plug.layer().presentation().opacity, 1);
+    EXPECT_EQ(screen.layer().presentation().opacity, 0);
+    platform::RunLoop::main().advanceBy(0.52);
+    EXPECT_EQ(shownFrame(circle), platform::Rect(90, 70, 20, 20));
+    platform::RunLoop::main().advanceBy(0.52);
+    EXPECT_EQ(screen.layer().presentation().opacity, 1);
+    pager->view()->removeFromSuperview();
+  }
 }
 
 TEST_F(IntroductionTest, TheIndicatorsPageScrollsThereAndThePagePlaysOnArrival) {

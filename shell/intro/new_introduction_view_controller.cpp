@@ -77,7 +77,7 @@ void NewIntroductionViewController::buildPages(const platform::Size& screen) {
     viewArray_.push_back(newClearView_);
   }
   if (!accepted) {
-    eulaView_ = std::make_shared<IntroductionEulaView>(page);
+    setEulaView(std::make_shared<IntroductionEulaView>(page));
     viewArray_.push_back(eulaView_);
   }
   if (accepted && !clean) {

@@ -47,6 +47,7 @@ class NewIntroductionViewController : public platform::ViewController,
   void setDelegate(std::weak_ptr<IntroductionViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
   const std::vector<std::shared_ptr<IntroductBaseView>>& viewArray() const { return viewArray_; }
   const std::shared_ptr<IntroductionEulaView>& eulaView() const { return eulaView_; }
+  void setEulaView(std::shared_ptr<IntroductionEulaView> page) { eulaView_ = std::move(page); }
   const std::shared_ptr<platform::ScrollView>& introducScrollView() const { return introducScrollView_; }
   const std::shared_ptr<platform::TiledImageView>& backImageView() const { return backImageView_; }
   const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }

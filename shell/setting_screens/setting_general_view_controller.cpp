@@ -187,15 +187,15 @@ void SettingGeneralViewController::onAction_bAlertWhenChargeComplete(ListUI_Swit
 
 void SettingGeneralViewController::onAction_bAlarmInNight(ListUI_Switch& sender, bool refresh) {
   if (!isShowChargeCellStyle_) return;
+  const int on = refresh ? (CAppSetting::sharedInstance().bAlarmInNight() ? 1 : 0) : (sender.on() ? 1 : 0);
   if (refresh) {
-    sender.setOn(CAppSetting::sharedInstance().bAlarmInNight(), false);
-    configFooterText();
-    return;
+    sender.setOn(on != 0, false);
+  } else {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.setObject(Value(on), kAlarmInNightKey);
+    defaults.synchronize();
   }
-  const int on = sender.on() ? 1 : 0;
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  defaults.setObject(Value(on), kAlarmInNightKey);
-  defaults.synchronize();
+  // Each making of the switch's cell reports the stored state, as each flip reports the new one.
   configFooterText();
   const std::string event = platform::format("ChargingSetting.NotDisturb %d", {Value(on)});
   CvnApp::currentApp().logEvent(event);

@@ -58,19 +58,26 @@ TEST_F(SettingGeneralTest, TheFooterExplainsTheTwoSwitches) {
   }
 }
 
-TEST_F(SettingGeneralTest, FlippingTheSwitchesStoresAtOnceAndReportsOnlyThen) {
+// Flips store at once and report the new state; the night switch also reports the stored state
+// each time its cell is made.
+TEST_F(SettingGeneralTest, FlippingTheSwitchesStoresAtOnceAndTheNightCellReportsEachTimeItIsMade) {
   CAppSetting& setting = CAppSetting::sharedInstance();
   setting.setBAlertWhenChargeComplete(true);
   platform::UserDefaults::standard().setObject(Value(true), SettingGeneralViewController::kAlarmInNightKey);
   open();
+  const std::vector<std::string> opened = eventLabels();
+  EXPECT_EQ(opened, std::vector<std::string>(opened.size(), "夜间完成充电免打扰开关?1"));
+  EXPECT_EQ(opened.size(), 1u) << "opening the screen makes the night cell once";
   page->tableView()->reloadData();
-  EXPECT_TRUE(eventLabels().empty()) << "making the cells reports nothing";
+  page->tableView()->layoutIfNeeded();
+  EXPECT_EQ(eventLabels().size(), opened.size() + 1) << "each remaking reports again";
   EXPECT_EQ(rowTitles(*page->tableView(), 0),
             (std::vector<std::string>{text("charge_complete_notify"), text("choose_disturb_time"),
                                       text("clear_charging_history")}));
 
   std::shared_ptr<ListUI_Switch> night = switchAt(*page->tableView(), 0, 1);
   ASSERT_TRUE(night);
+  const std::size_t beforeFlips = eventLabels().size();
   EXPECT_TRUE(night->on());
   night->setOn(false, true);
   const Value stored = platform::UserDefaults::standard().objectForKey(SettingGeneralViewController::kAlarmInNightKey);
@@ -83,7 +90,9 @@ TEST_F(SettingGeneralTest, FlippingTheSwitchesStoresAtOnceAndReportsOnlyThen) {
   alert->setOn(false, true);
   EXPECT_FALSE(setting.bAlertWhenChargeComplete());
   EXPECT_EQ(page->footerLabel()->text(), text("setting_foot_title_charging_finish_off"));
-  EXPECT_EQ(eventLabels(), (std::vector<std::string>{"夜间完成充电免打扰开关?0", "充电完成响铃?0"}));
+  const std::vector<std::string> all = eventLabels();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(beforeFlips), all.end()),
+            (std::vector<std::string>{"夜间完成充电免打扰开关?0", "充电完成响铃?0"}));
 }
 
 TEST_F(SettingGeneralTest, ClearingTheHistoryAsksAndOnlySureEmptiesIt) {

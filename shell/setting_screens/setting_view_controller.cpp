@@ -37,6 +37,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
 #include "shell/setting_screens/alert_sound_select.h"
@@ -64,6 +65,37 @@ SettingPageShared& settingPageShared() {
 }
 
 std::string settingOnOff(const std::string& pattern, bool on) { return platform::format(pattern, {Value(on ? 1 : 0)}); }
+
+// A row's cell: a finger on it lays the "cell_bg_selected.png" pattern under the row, and lifting
+// or losing it the "cell_bg_unselected.png" one.
+class SettingTouchCell final : public KTableViewCell {
+ public:
+  using KTableViewCell::KTableViewCell;
+
+  void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override {
+    std::shared_ptr<platform::View> keep = shared_from_this();
+    KTableViewCell::touchesBegan(touches, event);
+    usePattern("cell_bg_selected.png");
+  }
+  void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override {
+    // The row's action may reload the table, which lets go of this cell.
+    std::shared_ptr<platform::View> keep = shared_from_this();
+    KTableViewCell::touchesEnded(touches, event);
+    usePattern("cell_bg_unselected.png");
+  }
+  void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override {
+    std::shared_ptr<platform::View> keep = shared_from_this();
+    KTableViewCell::touchesCancelled(touches, event);
+    usePattern("cell_bg_unselected.png");
+  }
+
+ private:
+  void usePattern(const char* name) {
+    if (std::shared_ptr<platform::Image> pattern = UIImage_Skin::imageForName(name)) {
+      setBackgroundColor(Color::fromPatternImage(pattern));
+    }
+  }
+};
 
 }  // namespace
 
@@ -190,7 +222,7 @@ std::shared_ptr<platform::View> SettingViewController::viewForHeaderInSection(pl
 std::shared_ptr<platform::TableViewCell> SettingViewController::cellForRowAtIndexPath(platform::TableView&,
                                                                                       const platform::IndexPath& path) {
   const Value row = SettingViewHelper::rowAt(arrayListUI_, path.section, path.row);
-  auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Default, "SettingNoneEditIdentifier");
+  auto cell = std::make_shared<SettingTouchCell>(platform::TableViewCellStyle::Default, "SettingNoneEditIdentifier");
   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   SettingViewHelper::styleCell(*cell, row);
   const int type = static_cast<int>(row["type"].integerValue());
@@ -334,8 +366,10 @@ void SettingViewController::onAction_isOpenWhenCharging(ListUI_Switch& sender, b
 std::string SettingViewController::onAction_getScreenSafeLockTime() {
   const Value stored = platform::UserDefaults::standard().objectForKey("General.lockScreenTime");
   const long long minutes = stored.isNil() ? 1 : stored.integerValue();
-  if (minutes == -1) return platform::localizedString("lock_time_never");
-  return std::to_string(minutes) + platform::localizedString("lock_time_min");
+  const std::string shown = minutes == -1 ? platform::localizedString("lock_time_never")
+                                          : std::to_string(minutes) + platform::localizedString("lock_time_min");
+  SettingViewHelper::reportAction("Setting.getScreenSafeLockTime" + shown, "开关点击", "设置.自动关闭屏幕时间" + shown);
+  return shown;
 }
 
 void SettingViewController::intoSelectedTimeLockScreen() {

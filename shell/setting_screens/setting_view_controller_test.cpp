@@ -34,6 +34,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notification_banner.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
@@ -98,9 +99,15 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
   platform::NotificationCenter::defaultCenter().addObserver(
       this, MessagesManage::kCountChangeNotification, nullptr, [&raised](const platform::Notification&) { ++raised; });
   open();
+  // Making the cells reports only the lock-time row's text, each time that cell is made.
+  const std::string lockTime = "设置.自动关闭屏幕时间" + text("lock_time_never");
+  platform::UserDefaults::standard().setObject(Value(-1), "General.lockScreenTime");
+  const std::size_t opened = eventLabels().size();
   page->tableView()->reloadData();
-  page->tableView()->reloadData();
-  EXPECT_TRUE(eventLabels().empty()) << "making cells reports nothing";
+  page->tableView()->layoutIfNeeded();
+  ASSERT_EQ(eventLabels().size(), opened + 1);
+  EXPECT_EQ(eventLabels().back(), lockTime);
+  const std::size_t beforeFlips = eventLabels().size();
 
   std::shared_ptr<ListUI_Switch> noInterrupt = switchAt(*page->tableView(), 0, 1);
   std::shared_ptr<ListUI_Switch> autoDisplay = switchAt(*page->tableView(), 1, 0);
@@ -115,7 +122,9 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   autoDisplay->setOn(true, true);
   EXPECT_TRUE(setting.bScreenAutoDisplay());
-  EXPECT_EQ(eventLabels(), (std::vector<std::string>{"接收但不提示消息?0", "充电屏保自动打开?1"}));
+  const std::vector<std::string> all = eventLabels();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(beforeFlips), all.end()),
+            (std::vector<std::string>{"接收但不提示消息?0", "充电屏保自动打开?1"}));
 
   setting.setBNoInterrupt(true);
   page->tableView()->reloadData();
@@ -126,6 +135,8 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowReadsTheStoredMinutes) {
   open();
   const std::string minutes = text("lock_time_min");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "1" + minutes) << "absent";
+  ASSERT_FALSE(eventLabels().empty());
+  EXPECT_EQ(eventLabels().back(), "设置.自动关闭屏幕时间1" + minutes) << "the text made is reported";
   platform::UserDefaults::standard().setObject(Value(-1), "General.lockScreenTime");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), text("lock_time_never"));
   platform::UserDefaults::standard().setObject(Value(5), "General.lockScreenTime");
@@ -192,35 +203,56 @@ TEST_F(SettingViewControllerTest, AWeatherSettingsChangeAsksTheNightScreenForFre
   EXPECT_EQ(weather->refreshes - before, 1);
 }
 
-// The arrows of plain rows and of rows with a value line up, and the section headers' text starts
-// where the row titles do.
-TEST_F(SettingViewControllerTest, ArrowsLineUpAndHeadersStartWithTheRowTitles) {
+// A plain row's arrow is its accessory at the right of the cell; a row with a value holds its arrow
+// 11 points in from the right of the value's view, 160 wide; a section header is a label at (0, 5.5), 120 by
+// 25, its text starting at its left edge.
+TEST_F(SettingViewControllerTest, TheArrowsStandAtTheRightAndHeadersAtTheirLabelsEdge) {
   open();
   platform::TableView& table = *page->tableView();
   table.layoutIfNeeded();
   // "Charge complete" has a plain arrow, "Dim and lock after" a value beside its arrow.
-  auto arrowEdge = [&table](platform::IndexPath path) {
-    auto cell = table.cellForRowAtIndexPath(path);
-    if (!cell || !cell->accessoryView()) return -1.0;
-    cell->layoutIfNeeded();
-    for (const auto& view : cell->accessoryView()->subviews()) {
-      if (std::dynamic_pointer_cast<platform::ImageView>(view)) return view->convertRectToView(view->bounds(), cell.get()).maxX();
-    }
-    return -1.0;
-  };
-  const double plain = arrowEdge({0, 0});
-  ASSERT_GT(plain, 0);
-  EXPECT_DOUBLE_EQ(arrowEdge({1, 1}), plain);
+  auto plain = table.cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(plain);
+  plain->layoutIfNeeded();
+  auto arrow = std::dynamic_pointer_cast<platform::ImageView>(plain->accessoryView());
+  ASSERT_TRUE(arrow) << "the arrow itself is the accessory";
+  EXPECT_EQ(arrow->image(), UIImage_Skin::imageForName("accessory.png"));
+  EXPECT_EQ(arrow->frame().size, arrow->image()->size());
+  auto valued = table.cellForRowAtIndexPath({1, 1});
+  ASSERT_TRUE(valued && valued->accessoryView());
+  const platform::View& holder = *valued->accessoryView();
+  EXPECT_EQ(holder.frame().size.width, 160);
+  bool found = false;
+  for (const auto& view : holder.subviews()) {
+    if (!std::dynamic_pointer_cast<platform::ImageView>(view)) continue;
+    EXPECT_DOUBLE_EQ(view->frame().maxX(), 160 - 11);
+    found = true;
+  }
+  EXPECT_TRUE(found);
   auto header = std::dynamic_pointer_cast<platform::Label>(page->viewForHeaderInSection(table, 1));
   ASSERT_TRUE(header);
-  EXPECT_EQ(header->frame().minX(), 0);
-  auto cell = table.cellForRowAtIndexPath({1, 0});
-  ASSERT_TRUE(cell);
-  cell->setFrame(platform::Rect(0, 0, table.bounds().width(), 41));
-  cell->layoutIfNeeded();
-  const double titleX = cell->textLabel()->convertRectToView(cell->textLabel()->bounds(), cell.get()).minX();
-  EXPECT_GT(titleX, 0);
-  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), titleX);
+  EXPECT_EQ(header->frame(), platform::Rect(0, 5.5, 120, 25));
+  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), 0);
+}
+
+// A finger on a row lays the selected pattern under it; lifting it, the unselected one.
+TEST_F(SettingViewControllerTest, AFingerOnARowLaysTheSelectedPatternAndLiftingItTheUnselectedOne) {
+  useLanguage("en");
+  open();
+  platform::TableView& table = *page->tableView();
+  table.layoutIfNeeded();
+  for (const platform::IndexPath path : {platform::IndexPath{0, 1}, platform::IndexPath{2, 2}}) {
+    SCOPED_TRACE(path.row);
+    std::shared_ptr<platform::TableViewCell> cell = table.cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    const platform::Rect onScreen = cell->convertRectToView(cell->bounds(), nullptr);
+    const platform::Point point(onScreen.minX() + 40, onScreen.midY());
+    platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+    ASSERT_TRUE(touches.touch(point, platform::TouchPhase::Began));
+    EXPECT_EQ(cell->backgroundColor(), platform::Color::fromPatternImage(UIImage_Skin::imageForName("cell_bg_selected.png")));
+    touches.touch(point, platform::TouchPhase::Cancelled);
+    EXPECT_EQ(cell->backgroundColor(), platform::Color::fromPatternImage(UIImage_Skin::imageForName("cell_bg_unselected.png")));
+  }
 }
 
 TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithItsSubjectOnly) {
@@ -336,7 +368,8 @@ TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAn
   auto general = std::dynamic_pointer_cast<SettingGeneralViewController>(navigation->topViewController());
   ASSERT_TRUE(general);
   EXPECT_TRUE(general->isShowChargeCellStyle());
-  EXPECT_EQ(eventLabels(), (std::vector<std::string>{"设置.打开充电相关设置"}));
+  const std::vector<std::string> labels = eventLabels();
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "设置.打开充电相关设置"), 1);
   EXPECT_EQ(page->name(), "setting");
   EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one item for the process";
 }

@@ -1,7 +1,5 @@
 #include "shell/setting_screens/setting_view_helper.h"
 
-#include <algorithm>
-
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "net/stats/ga_tracker.h"
@@ -22,18 +20,6 @@ using platform::Value;
 namespace {
 
 constexpr double kSettingArrowInset = 11;
-// Row titles begin at the cell's margin, 10 points in; the section headers' text starts with them.
-constexpr double kSettingHeaderTextInset = 10;
-
-// A section header: the label keeps its place and size, its text starts where the row titles do.
-class SettingHeaderLabel : public platform::Label {
- public:
-  using platform::Label::Label;
-  Rect textRectForBounds(const Rect& bounds, int) const override {
-    return Rect(bounds.minX() + kSettingHeaderTextInset, bounds.minY(),
-                std::max(0.0, bounds.width() - kSettingHeaderTextInset), bounds.height());
-  }
-};
 
 }  // namespace
 
@@ -59,7 +45,7 @@ std::shared_ptr<platform::TableView> SettingViewHelper::addSlateTable(
 std::shared_ptr<platform::View> SettingViewHelper::getHeaderView(platform::TableView& table, int section,
                                                                  const platform::Array& contentArray) {
   if (table.isEditing() || section < 0 || section >= static_cast<int>(contentArray.size())) return nullptr;
-  auto label = std::make_shared<SettingHeaderLabel>(Rect(0, 5.5, 120, 25));
+  auto label = std::make_shared<platform::Label>(Rect(0, 5.5, 120, 25));
   label->setFont(platform::Font::named("Arial", 16));
   label->setBackgroundColor(Color::fromRGB255(38, 40, 46));
   const Value style = SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_headTitle");
@@ -147,13 +133,10 @@ std::shared_ptr<platform::View> SettingViewHelper::textWithArrow(const std::stri
 std::shared_ptr<platform::View> SettingViewHelper::arrowOnly(bool skinArrow) {
   std::shared_ptr<platform::Image> arrow =
       skinArrow ? UIImage_Skin::imageForName("accessory.png") : platform::Image::named("accessory.png");
-  const platform::Size arrowSize = arrow ? arrow->size() : platform::Size();
-  auto holder = std::make_shared<platform::View>(Rect(0, 0, arrowSize.width + kSettingArrowInset, arrowSize.height));
-  holder->setUserInteractionEnabled(false);
   auto arrowView = std::make_shared<platform::ImageView>(arrow);
-  arrowView->setFrame(Rect(0, 0, arrowSize.width, arrowSize.height));
-  holder->addSubview(arrowView);
-  return holder;
+  arrowView->setFrame(Rect(platform::Point(), arrow ? arrow->size() : platform::Size()));
+  arrowView->setUserInteractionEnabled(false);
+  return arrowView;
 }
 
 void SettingViewHelper::reportAction(const std::string& eventName, const std::string& action, const std::string& label,

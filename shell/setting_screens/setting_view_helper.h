@@ -64,8 +64,7 @@ class SettingViewHelper {
   // The arrow with a right-aligned label of the given text, width wide, placed at x in its row.
   static std::shared_ptr<platform::View> textWithArrow(const std::string& text, double x, double width, double height,
                                                        bool skinArrow);
-  // The arrow alone, 11 points in from the right as textWithArrow holds it, so that the arrows of
-  // rows with and without a value line up.
+  // The arrow alone, a row's accessory at the right of its cell.
   static std::shared_ptr<platform::View> arrowOnly(bool skinArrow);
 
   // The switch of a row whose "switchAction" is `action`: the page's `run` sets it at once (refresh
