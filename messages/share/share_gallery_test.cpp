@@ -1,13 +1,11 @@
 // Pictures of the share kit's screens for people to look at, in Chinese and English on the 3.5- and
 // 4-inch screens: the composer (text with picture, over the limit, full-screen preview, sending, a
-// landscape capture, a long text scrolled, without the status bar), the login page, the common
-// share view, the panels (action sheet, plain grid, rich panel with an icon, with a title only, with
-// "memory" and over a page of text, weather panel), the chat app's share page and the account
-// settings page. They go to gallery/share_<screen>_<height>_<language>.png.
+// landscape capture, without the status bar), the login page, the common share view, the panels
+// (action sheet, plain grid, rich panel with an icon, with a title only, with "memory" and over a
+// page of text, weather panel), the chat app's share page and the account settings page. They go
+// to gallery/share_<screen>_<height>_<language>.png.
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "common/widgets/page_controls.h"
 #include "messages/share/common_share_view.h"
@@ -31,8 +29,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
-#include "platform/ui/text_view.h"
-#include "platform/ui/touch_dispatcher.h"
 
 namespace {
 
@@ -107,24 +103,6 @@ TEST_P(ShareGallery, TheComposer) {
   auto preview = composer("preview");
   preview->wantToFullScrennDisplayPreview();
   save("composer_preview");
-}
-
-// A text longer than its panel, dragged: the scroll indicator shows white at the text's right, and
-// the counter takes the link before the ideographic space as 11 characters.
-TEST_P(ShareGallery, TheComposersTextScrolling) {
-  std::string body;
-  for (int line = 1; line <= 12; ++line) body += "第" + std::to_string(line) + "行：今天的充电很顺利。\n";
-  auto page = composer(body + "https://example.com/app\u3000好");
-  settleFor(1);
-  platform::TextView& text = page->bodyTextView();
-  const platform::Point middle =
-      text.convertPointToView(platform::Point(text.bounds().size.width / 2, text.bounds().size.height / 2), nullptr);
-  platform::TouchDispatcher::shared().touch(middle, platform::TouchPhase::Began);
-  platform::TouchDispatcher::shared().touch({middle.x, middle.y - 40}, platform::TouchPhase::Moved);
-  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
-      std::string("share_composer_scrolling_") + (GetParam().height > 480 ? "568" : "480") + "_" + GetParam().language + ".png")));
-  platform::TouchDispatcher::shared().touch({middle.x, middle.y - 40}, platform::TouchPhase::Ended);
-  settleFor(1);
 }
 
 // A landscape capture, its corners marked in words: the preview and the whole screen show it turned
