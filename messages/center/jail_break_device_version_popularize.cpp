@@ -202,8 +202,12 @@ bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewV
 }
 
 void JailBreakDeviceVersionPopularize::checkAgainLater() {
-  std::weak_ptr<JailBreakDeviceVersionPopularize> alive = weak_from_this();
-  platform::performAfterDelay(alive, "checkIsInstallJailBreakVersion", {}, 1.0, [this] { checkIsInstallJailBreakVersion(); });
+  // The delayed check holds the promotion: one started on its own, whose hold on itself ends with
+  // its request, lives until the check has run. One that no owner shares has no later.
+  std::shared_ptr<JailBreakDeviceVersionPopularize> held = weak_from_this().lock();
+  if (!held) return;
+  platform::performAfterDelay(this, "checkIsInstallJailBreakVersion", {}, 1.0,
+                              [held] { held->checkIsInstallJailBreakVersion(); });
 }
 
 void JailBreakDeviceVersionPopularize::requestFinished(kHttpRequest& request) {

@@ -32,7 +32,8 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   JailBreakDeviceVersionPopularize();
   ~JailBreakDeviceVersionPopularize() override;
 
-  // Makes an instance that runs `start` after the delay and lives until its request ends.
+  // Makes an instance that runs `start` after the delay and lives until its request ends and the
+  // decision that follows 1.0 s later has run.
   static void start(double delay);
   void start();
 

@@ -17,6 +17,8 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/image_cache.h"
+#include "net/net_test_support.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/ui/url_opener.h"
 
@@ -177,6 +179,26 @@ TEST_F(PromotionTest, CachedPreviewsAreFoundWithoutDecodingThem) {
   EXPECT_EQ(platform::files::readText(damaged).value_or(""), "damaged") << "the cached file was never decoded";
   EXPECT_EQ(server.hits("/p/1.png"), 1);
   EXPECT_EQ(server.hits("/p/2.png"), 1);
+}
+
+// Started on its own, the promotion asks for its configuration and, its request over, decides
+// again 1.0 s later: it lives on for that decision after its request has let it go.
+TEST_F(PromotionTest, AStartedPromotionDecidesAgainASecondAfterItsRequestEnds) {
+  platform::testing::HttpTestServer server;
+  nettest::pointHostsAt(server.url(""));
+  server.route("/corvane/ads/popularizeprofession.php", platform::testing::Reply{.body = "{}"});
+  platform::Languages::setPreferred({"en"});
+  JailBreakDeviceVersionPopularize::start(0);
+  ASSERT_TRUE(messages_testing::settle());
+  ASSERT_EQ(server.hits("/corvane/ads/popularizeprofession.php"), 1);
+  EXPECT_FALSE(JailBreakDeviceVersionPopularize::isDecided()) << "an English interface at the start";
+  platform::Languages::setPreferred({"zh-Hant"});
+  platform::RunLoop::main().advanceBy(0.9);
+  EXPECT_FALSE(JailBreakDeviceVersionPopularize::isDecided());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_TRUE(JailBreakDeviceVersionPopularize::isDecided());
+  messages_testing::settleFor(1.1);
+  EXPECT_EQ(messages_testing::storedTypes(), (std::vector<messages_testing::TypeAndSubType>{{11, 5}}));
 }
 
 }  // namespace

@@ -161,10 +161,10 @@ void MessageCenterHelper::replaceAppModuleMessage(const appModuleDataSource& mod
 void MessageCenterHelper::onHasPushMessage(const Notification& notification) {
   const platform::Dictionary& item = notification.userInfo;
   if (item.empty()) return;
-  // The server's rule runs only in the closed predicate evaluator: a rule that does not parse, reads
-  // an unknown key or is no text at all does not hold.
+  // Only a rule written as text is a rule; it runs only in the closed predicate evaluator, where one
+  // that does not parse or reads an unknown key does not hold.
   Value rule = valueFor(item, "exp");
-  const bool hasRule = !rule.isNil() && !(rule.isText() && rule.text().empty());
+  const bool hasRule = rule.isText() && !rule.text().empty();
   if (hasRule && !PredicateUtility::predicateCheck(rule)) return;
   Value icon = valueFor(item, "icon");
   producerStore().addPushMessage(valueFor(item, "t"), valueFor(item, "c"), valueFor(item, "s").integerValue(),

@@ -283,7 +283,7 @@ TEST_F(MessageProducersTest, APushItemIsStoredOnlyWhenItsRuleHolds) {
       {"a rule that does not hold", Value("setting.bNoInterrupt == YES"), false},
       {"a rule that does not parse", Value("setting.bNoInterrupt == == ("), false},
       {"a rule that calls code", Value("FUNCTION(setting, 'removeAll') == 1"), false},
-      {"a rule that is no text", Value(1), false},
+      {"a rule that is no text", Value(1), true},
       {"no rule", Value(), true},
   };
   for (const auto& item : items) {

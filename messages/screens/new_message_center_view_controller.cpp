@@ -135,7 +135,9 @@ void NewMessageCenterViewController::viewDidAppear(bool) {
       messageCenterStatistics::editionRecommendationListed();
     }
   }
-  if (hiddenByDefault_ && !messageArray_.empty()) startEntrance();
+  // At every appearance: a page that left during its entrance (which posts no finish then) comes
+  // back locked, and only the entrance it runs now unlocks it.
+  if (!messageArray_.empty()) startEntrance();
   hiddenByDefault_ = false;
 }
 

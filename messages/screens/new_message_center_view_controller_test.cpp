@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,14 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/device/device.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/url_opener.h"
+#include "platform/ui/view_controller.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/function_direction_table_view.h"
 
@@ -318,6 +322,27 @@ TEST_F(MessageCenterPageTest, UntitledMessagesLeaveAnEmptyPageWhoseDeleteButtonG
   settleFor(1.5);
   EXPECT_TRUE(page->navigationItem().rightBarButtonItems().empty());
   EXPECT_EQ(page->functionTableView()->numberOfRowsInSection(0), 0);
+}
+
+// The entrance runs at every appearance: a page left in the middle of its entrance comes back
+// locked, runs its entrance again and then takes touches, delete-all on.
+TEST_F(MessageCenterPageTest, APageLeftDuringItsEntranceRunsItAgainOnComingBackAndThenTakesTouches) {
+  addMessage(pushMessage(2));
+  addMessage(pushMessage(3));
+  auto page = showCenter();
+  EXPECT_TRUE(page->isLocked()) << "the first entrance";
+  const auto navigation = shown.tabs->currentSelectedNavigationController();
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+  settleFor(3);
+  navigation->popViewControllerAnimated(false);
+  settleFor(0.1);
+  EXPECT_TRUE(page->isLocked()) << "the entrance runs again";
+  settleFor(3);
+  EXPECT_FALSE(page->isLocked());
+  EXPECT_TRUE(page->functionTableView()->isUserInteractionEnabled());
+  const auto deleteAll = page->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(deleteAll && deleteAll->customView());
+  EXPECT_TRUE(std::static_pointer_cast<platform::Button>(deleteAll->customView())->isEnabled());
 }
 
 TEST_F(MessageCenterPageTest, LeavingThePageMarksTheListedMessagesRead) {

@@ -27,6 +27,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/window.h"
@@ -96,12 +97,12 @@ void kDailyAppSharePageViewController::viewDidLoad() {
       [this](const platform::Notification& notification) { weiboNotify(notification); }));
   textViewDidChange(*bodyTextView_);
   if (info_.image) {
-    // Written to the cache first, so that a post that reads the cached file finds it.
-    const std::string cachePath = shareCachePath(info_.imageName);
-    if (!platform::files::exists(cachePath)) {
-      if (auto png = info_.image->pngData()) {
-        platform::files::writeAtomically(cachePath, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
-      }
+    // Written to the cache under the name it was given, over what an earlier share left there
+    // (the charging, weather and medal shares all give the default name), so that a post that reads
+    // the cached file sends this picture.
+    if (auto png = info_.image->pngData()) {
+      platform::files::writeAtomically(shareCachePath(info_.imageName),
+                                       std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
     }
     imageIsLoaded(info_.image);
   } else {
@@ -215,6 +216,7 @@ void kDailyAppSharePageViewController::buildBody(const platform::Rect& bounds) {
   bodyTextView_->setTextColor(platform::Color::fromWhite(0.2));
   bodyTextView_->setBackgroundColor(platform::Color::whiteColor());
   bodyTextView_->layer().setCornerRadius(6);
+  bodyTextView_->setIndicatorStyle(platform::ScrollViewIndicatorStyle::White);
   bodyTextView_->setDelegate(std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this()));
   bodyTextViewParent_->addSubview(bodyTextView_);
   remainPromptLabel_ = std::make_shared<platform::Label>(platform::Rect(10, 166, textWidth, 20));

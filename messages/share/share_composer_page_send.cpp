@@ -13,6 +13,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -24,8 +25,11 @@ using platform::OpenPlatformKind;
 
 namespace {
 
-std::string composerCacheName(const std::string& imageName) {
-  return imageName == kShareDefaultImageName ? "sharebattery.jpg" : imageName;
+// A given picture is cached under the name it came with; a loaded one under the name it was loaded
+// by, the default name standing for the application's own picture.
+std::string composerCachePath(const ShareComposerInfo& info) {
+  if (info.image || info.imageName != kShareDefaultImageName) return shareCachePath(info.imageName);
+  return shareCachePath("sharebattery.jpg");
 }
 
 }  // namespace
@@ -65,14 +69,20 @@ std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postToP
                                    info_.siteName, info_.siteFromUrl});
 }
 
+// The picture given with the share as it came, not the preview a landscape capture was turned for;
+// else the cached file's picture, sent as the post's PNG like a given one.
 std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postSinaWeibo() {
-  std::optional<platform::Data> picture =
-      previewImage_ ? previewImage_->pngData() : platform::files::readFile(shareCachePath(composerCacheName(info_.imageName)));
-  return share_posts::postSinaWeibo(bodyTextView_->text(), picture);
+  std::shared_ptr<const platform::Image> image = info_.image;
+  if (!image) {
+    if (std::optional<platform::Data> cached = platform::files::readFile(composerCachePath(info_))) {
+      image = platform::ImageCache::decodeWithinLimit(*cached);
+    }
+  }
+  return share_posts::postSinaWeibo(bodyTextView_->text(), image ? image->pngData() : std::nullopt);
 }
 
 std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postTencentWeibo() {
-  const std::string path = shareCachePath(composerCacheName(info_.imageName));
+  const std::string path = composerCachePath(info_);
   if (!platform::files::exists(path) && previewImage_) {
     if (auto png = previewImage_->pngData()) {
       platform::files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));

@@ -67,6 +67,9 @@ TEST(ShareComposerCounter, LinksCountElevenAndTheRestByCharacter) {
       {"https:", 129},
       {"http://example.com/" + repeated("b", 20), 140 - 39},
       {"", 140},
+      // A link ends at any white space: an ideographic space, a no-break space.
+      {longLink + "\u3000" + repeated("字", 10), 140 - 11 - 1 - 10},
+      {longLink + "\u00A0" + repeated("b", 10), 140 - 11 - 1 - 10},
   };
   for (const auto& c : cases) EXPECT_EQ(shareComposerCharactersLeft(c.text), c.left) << c.text;
   EXPECT_EQ(shareComposerCounterText(0), "还可输入0字");
@@ -223,6 +226,15 @@ TEST_F(ShareComposerTest, TheDefaultPictureIsCopiedOnceIntoTheCacheAndAPictureAd
   EXPECT_TRUE(first->previewImage());
   EXPECT_TRUE(second->previewImage());
   EXPECT_EQ(server.hits("/pictures/p1.png"), 1);
+
+  // An answer that is no picture is not cached: the next share asks the address again.
+  server.route("/pictures/p2.png", platform::testing::Reply{200, {{"Content-Type", "image/png"}}, "not a picture"});
+  for (int share = 1; share <= 2; ++share) {
+    auto page = openComposer(2, "hello", "p2.png", server.url("/pictures/p2.png"));
+    EXPECT_FALSE(page->previewImage());
+    EXPECT_EQ(server.hits("/pictures/p2.png"), share);
+  }
+  EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().documentsPath() + "/localcache/p2.png"));
 }
 
 TEST_F(ShareComposerTest, APostThatWentOutClosesThePageWithZeroAndBackReportsOne) {
@@ -230,6 +242,8 @@ TEST_F(ShareComposerTest, APostThatWentOutClosesThePageWithZeroAndBackReportsOne
   auto page = openComposer(1, "hello");
   page->sendMicroblogging();
   EXPECT_TRUE(page->isSending());
+  page->bodyTextView().insertText("!");
+  EXPECT_FALSE(page->isConfirmEnabled()) << "an edit while the post is out leaves send off";
   settleFor(1);
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back().weiboClass, 2);

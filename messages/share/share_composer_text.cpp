@@ -1,6 +1,8 @@
 #include "messages/share/share_composer_text.h"
 
-#include <regex>
+#include <string>
+
+#include "platform/foundation/regex.h"
 
 namespace {
 
@@ -20,18 +22,12 @@ int shareUtf16Length(std::string_view text) {
 }  // namespace
 
 int shareComposerCharactersLeft(std::string_view text) {
-  static const std::regex linkPattern("http[s]+:[^\\s]*");
+  // In the platform's expressions \s is any white space, the ideographic and no-break spaces among
+  // them, so a link ends where a Chinese text's space follows it.
+  static const platform::Regex linkPattern("http[s]+:[^\\s]*");
   int used = 0;
-  int links = 0;
-  std::size_t outside = 0;
-  for (std::regex_iterator<std::string_view::const_iterator> match(text.begin(), text.end(), linkPattern), end;
-       match != end; ++match) {
-    const auto at = static_cast<std::size_t>(match->position());
-    used += shareUtf16Length(text.substr(outside, at - outside));
-    outside = at + static_cast<std::size_t>(match->length());
-    ++links;
-  }
-  used += shareUtf16Length(text.substr(outside));
+  for (const std::string& piece : linkPattern.split(text)) used += shareUtf16Length(piece);
+  const auto links = static_cast<int>(linkPattern.numberOfMatches(text));
   return kShareComposerLimit - used - kShareComposerLinkLength * links;
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/widgets/k_app_toast_view.h"
+#include "common/widgets/k_switch.h"
 #include "messages/share/common_share_view.h"
 #include "messages/share/plv_preview.h"
 #include "messages/share/share_logins.h"
@@ -77,6 +80,32 @@ TEST_F(WeixinSharePageTest, TheScoreRowLightsUpUnderTheFingerSendsNothingAndLeav
   EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
 }
 
+// Besides its own disclosure rows the page lays out the other kinds a row may be: a switch whose
+// action is called once as it is made and at every change, a value at the right, a cell of the
+// row's own making.
+TEST_F(WeixinSharePageTest, SwitchValueAndCustomRowsShowWhatTheirRowsGive) {
+  ASSERT_TRUE(page());
+  std::vector<bool> switchCalls;
+  auto custom = std::make_shared<platform::TableViewCell>();
+  std::vector<WeixinSharePage::Row>& rows = page()->rows();
+  rows.push_back({.title = "switch", .type = WeixinSharePage::kSwitchRow,
+                  .switchAction = [&](ListUI_Switch&, bool flag) { switchCalls.push_back(flag); }});
+  rows.push_back({.title = "value", .type = WeixinSharePage::kValueRow, .text = "42"});
+  rows.push_back({.title = "custom", .type = WeixinSharePage::kCustomRow, .viewcellcreate = [custom] { return custom; }});
+  platform::TableView& table = *page()->tableView();
+  table.reloadData();
+  auto toggle = std::dynamic_pointer_cast<ListUI_Switch>(table.dataSource()->cellForRowAtIndexPath(table, {0, 3})->accessoryView());
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(switchCalls, std::vector<bool>{false}) << "called once as it is made";
+  toggle->setOn(!toggle->isOn());
+  EXPECT_EQ(switchCalls.size(), 2u);
+  auto value = std::dynamic_pointer_cast<platform::Label>(table.dataSource()->cellForRowAtIndexPath(table, {0, 4})->accessoryView());
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->text(), "42");
+  EXPECT_EQ(value->textAlignment(), platform::TextAlignment::Right);
+  EXPECT_EQ(table.dataSource()->cellForRowAtIndexPath(table, {0, 5}), custom);
+}
+
 TEST_F(WeixinSharePageTest, TheApplicationRowAnswersTheChatAppAndCloses) {
   page()->intoShareCorvane();
   EXPECT_FALSE(page());
@@ -142,6 +171,13 @@ TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheBu
   EXPECT_TRUE(SDKUtility::openPage());
   page->refreshWeiboStatus();
   EXPECT_FALSE(SDKUtility::openPage());
+}
+
+// A Sina Weibo login past its expiry is no login: its row offers to bind again.
+TEST_F(ShareSettingPageTest, AnExpiredSinaWeiboLoginShowsUnbound) {
+  ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() - 1});
+  auto page = openPage();
+  EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_bind"));
 }
 
 // The common share view is one instance, whichever way it is made: the other way frames it over the

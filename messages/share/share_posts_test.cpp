@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/graphics/image.h"
 #include "platform/testing/test_environment.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -34,7 +37,8 @@ class SharePostTest : public ShareFixtureTest {
   }
 
   std::shared_ptr<kDailyAppSharePageViewController> openComposer(int kind, std::string imageName = {},
-                                                                 std::string imageUrl = {}) {
+                                                                 std::string imageUrl = {},
+                                                                 std::shared_ptr<const platform::Image> image = nullptr) {
     ShareComposerInfo info;
     info.title = "QQ空间分享";
     info.microblogClass = kind;
@@ -45,6 +49,7 @@ class SharePostTest : public ShareFixtureTest {
     info.siteFromUrl = "http://example.test/";
     if (!imageName.empty()) info.imageName = std::move(imageName);
     info.imageUrl = std::move(imageUrl);
+    info.image = std::move(image);
     auto page = showComposer(std::move(info));
     pages.push_back(page);  // as the share operation holds it while it is on screen
     return page;
@@ -107,6 +112,38 @@ TEST_F(SharePostTest, SinaWeiboUploadsThePictureAsMultipartAndUpdatesATextAloneA
     EXPECT_EQ(post["files"]["pic"].isDictionary(), expected[i].multipart) << expected[i].path;
   }
   EXPECT_GT(received[0]["files"]["pic"]["bytes"].integerValue(), 1000);
+}
+
+// Each post sends the picture its own share gave: a charging share after a battery share posts the
+// charging picture (both come under the default name), the next charging share its own, and a
+// landscape capture goes out as it came, not as the preview turned it.
+TEST_F(SharePostTest, EachPostSendsThePictureItsShareGave) {
+  logIn(OpenPlatformKind::TencentWeibo, "tencent-token-8");
+  openComposer(2);  // the battery share: the application's own picture, loaded and cached
+  tapSend();
+  const std::shared_ptr<platform::Image> charging[] = {platform::Image::placeholder({40, 30}),
+                                                       platform::Image::placeholder({20, 20})};
+  for (const auto& picture : charging) {
+    openComposer(2, {}, {}, picture);
+    tapSend();
+  }
+  logIn(OpenPlatformKind::SinaWeibo, "sina-token-3");
+  const platform::Size screen = platform::Screen::main().bounds().size;
+  const std::shared_ptr<platform::Image> capture = platform::Image::placeholder({screen.height, screen.width});
+  auto page = openComposer(1, {}, {}, capture);
+  ASSERT_TRUE(page->previewImage());
+  const auto given = static_cast<std::int64_t>(capture->pngData()->size());
+  ASSERT_NE(static_cast<std::int64_t>(page->previewImage()->pngData()->size()), given) << "the preview is turned";
+  tapSend();
+
+  const std::vector<platform::Value> received = posts();
+  ASSERT_EQ(received.size(), 4u);
+  auto pictureBytes = [&](std::size_t post) { return received[post]["files"]["pic"]["bytes"].integerValue(); };
+  EXPECT_GT(pictureBytes(0), 1000) << "the application's picture";
+  EXPECT_EQ(pictureBytes(1), static_cast<std::int64_t>(charging[0]->pngData()->size()));
+  EXPECT_EQ(pictureBytes(2), static_cast<std::int64_t>(charging[1]->pngData()->size()));
+  EXPECT_EQ(received[3]["path"].stringValue(), "/sina/2/statuses/upload.json");
+  EXPECT_EQ(pictureBytes(3), given);
 }
 
 TEST_F(SharePostTest, ARefusedSinaWeiboPostAsksToBindAgainAndThePageStays) {

@@ -85,6 +85,7 @@ int WeixinSharePage::numberOfRowsInSection(platform::TableView&, int) { return s
 std::shared_ptr<platform::TableViewCell> WeixinSharePage::cellForRowAtIndexPath(platform::TableView&,
                                                                                 const platform::IndexPath& path) {
   const Row& row = rows_.at(static_cast<std::size_t>(path.row));
+  if (row.type == kCustomRow && row.viewcellcreate) return row.viewcellcreate();
   auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Default, "WeixinSharePage");
   // Clear over the page's slate (a clear view in place of the grouped table's white panel); under
   // the finger a disclosure row's background lights up.
@@ -92,15 +93,36 @@ std::shared_ptr<platform::TableViewCell> WeixinSharePage::cellForRowAtIndexPath(
   clearPanel->setBackgroundColor(platform::Color::clearColor());
   cell->setBackgroundView(clearPanel);
   cell->setBackgroundColor(platform::Color::clearColor());
-  cell->setCanHightBackground(true);
+  cell->setCanHightBackground(row.type == kDisclosureRow);
   cell->textLabel()->setText(row.title);
   cell->textLabel()->setTextColor(platform::Color::whiteColor());
   cell->textLabel()->setFont(platform::Font::named("Arial", 14));
   cell->textLabel()->setBackgroundColor(platform::Color::clearColor());
   cell->imageView()->setImage(platform::Image::namedOrPlaceholder(row.image));
   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  cell->setAccessoryView(std::make_shared<platform::ImageView>(platform::Image::namedOrPlaceholder("accessory.png")));
+  cell->setAccessoryView(rowAccessory(row));
   return cell;
+}
+
+std::shared_ptr<platform::View> WeixinSharePage::rowAccessory(const Row& row) {
+  if (row.type == kSwitchRow) {
+    auto toggle = std::make_shared<ListUI_Switch>(platform::Rect(0, 0, 80, 40));
+    toggle->setUserTarget(platform::ActionTarget(shared_from_this()));
+    toggle->setUserAction(row.switchAction);
+    if (row.switchAction) row.switchAction(*toggle, false);
+    return toggle;
+  }
+  if (row.type == kValueRow) {
+    auto value = std::make_shared<platform::Label>(platform::Rect(0, 0, 120, 40));
+    value->setText(row.text);
+    value->setTextAlignment(platform::TextAlignment::Right);
+    value->setFont(platform::Font::named("Arial", 14));
+    value->setTextColor(platform::Color::whiteColor());
+    value->setBackgroundColor(platform::Color::clearColor());
+    return value;
+  }
+  if (row.type != kDisclosureRow) return nullptr;
+  return std::make_shared<platform::ImageView>(platform::Image::namedOrPlaceholder("accessory.png"));
 }
 
 std::shared_ptr<platform::View> WeixinSharePage::viewForHeaderInSection(platform::TableView&, int) {

@@ -310,7 +310,8 @@ void ScrollView::updateIndicators() {
 void ScrollView::placeIndicator(Layer& indicator, const Rect& frame) {
   Transaction::begin();
   Transaction::setDisableActions(true);
-  indicator.setBackgroundColor(Color::fromWhite(0, 0.45));
+  indicator.setBackgroundColor(indicatorStyle_ == ScrollViewIndicatorStyle::White ? Color::fromWhite(1, 0.6)
+                                                                                : Color::fromWhite(0, 0.45));
   indicator.setCornerRadius(kIndicatorThickness / 2);
   indicator.setFrame(frame);
   indicator.setOpacity(1);

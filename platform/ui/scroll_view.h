@@ -36,7 +36,8 @@
 // the content size follows its scaled size. Zooming by code calls willBeginZooming, didZoom and
 // didEndZooming(scale) when animated, didZoom alone otherwise. Pinching is not supported.
 //
-// Scroll indicators are drawn over the content while it moves and fade when it stops.
+// Scroll indicators are drawn over the content while it moves and fade when it stops: dark by
+// default, light (White) over dark content.
 //
 // Main thread only. Delegates are held weakly.
 
@@ -57,6 +58,8 @@ class Timer;
 
 // Fractions of the velocity kept each millisecond, as the phone's.
 inline constexpr double kScrollViewDecelerationRateNormal = 0.998;
+
+enum class ScrollViewIndicatorStyle { Default, White };
 inline constexpr double kScrollViewDecelerationRateFast = 0.99;
 
 class ScrollViewDelegate {
@@ -122,6 +125,8 @@ class ScrollView : public View {
   void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
   bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
+  ScrollViewIndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+  void setIndicatorStyle(ScrollViewIndicatorStyle style) { indicatorStyle_ = style; }
   bool scrollsToTop() const { return scrollsToTop_; }
   void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
   double decelerationRate() const { return decelerationRate_; }
@@ -226,6 +231,7 @@ class ScrollView : public View {
   bool directionalLock_ = false;
   bool showsHorizontalIndicator_ = true;
   bool showsVerticalIndicator_ = true;
+  ScrollViewIndicatorStyle indicatorStyle_ = ScrollViewIndicatorStyle::Default;
   bool scrollsToTop_ = true;
   double decelerationRate_ = kScrollViewDecelerationRateNormal;
   double minimumZoomScale_ = 1;

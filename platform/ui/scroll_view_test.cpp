@@ -414,5 +414,24 @@ TEST_F(ScrollViewTest, IndicatorsShowWhileScrolling) {
   EXPECT_FALSE(darkAtRightEdge());
 }
 
+// Over dark content the white style's indicator is light.
+TEST_F(ScrollViewTest, WhiteIndicatorsShowLightOverDarkContent) {
+  window_->setBackgroundColor(Color::blackColor());
+  scroll_->setIndicatorStyle(ScrollViewIndicatorStyle::White);
+  scroll_->setContentOffset({0, 500});
+  auto lightAtRightEdge = [&] {
+    Snapshot shot = snapshot(*window_);
+    for (int y = 0; y < 480; y += 2) {
+      if (shot.at({315.5, static_cast<double>(y)}).red > 100) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(lightAtRightEdge());
+  finger({160, 400}, TouchPhase::Began);
+  finger({160, 300}, TouchPhase::Moved);
+  EXPECT_TRUE(lightAtRightEdge());
+  finger({160, 300}, TouchPhase::Ended);
+}
+
 }  // namespace
 }  // namespace platform

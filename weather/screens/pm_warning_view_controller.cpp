@@ -100,17 +100,17 @@ void PMWarningViewController::viewDidLoad() {
 }
 
 void PMWarningViewController::fillShareData() {
-  shareData_ = CvnShareData{};
-  shareData_.image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
-  shareData_.siteName = platform::localizedString("qqspace_site_name");
-  shareData_.siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  shareData_.url = weatherAppStoreWebLink();
+  CvnShareData& data = *shareData_;
+  data.image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
+  data.siteName = platform::localizedString("qqspace_site_name");
+  data.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  data.url = weatherAppStoreWebLink();
   // Without a figure there is nothing to tell: the share carries the picture only.
   if (!figure()) return;
   const std::string cityName = city_ ? city_->getDisplayName().value_or("") : std::string();
-  shareData_.body = WeatherUtility::getPMShareContent(*figure(), cityName) + *shareData_.url;
-  shareData_.title = WeatherUtility::getPMShareTitle(*figure(), cityName);
-  shareData_.thumbImage = imageFrameView(*createPMShareThumbView(*figure()), Rect(0, 0, 50, 50));
+  data.body = WeatherUtility::getPMShareContent(*figure(), cityName) + *data.url;
+  data.title = WeatherUtility::getPMShareTitle(*figure(), cityName);
+  data.thumbImage = imageFrameView(*createPMShareThumbView(*figure()), Rect(0, 0, 50, 50));
 }
 
 void PMWarningViewController::whenBackButtonPressed() {
@@ -145,18 +145,17 @@ std::shared_ptr<platform::View> PMWarningViewController::createPMShareThumbView(
 }
 
 std::shared_ptr<platform::Image> PMWarningViewController::imageFrameView(platform::View& view, const Rect& frame) {
-  return weatherPictureOfView(view, frame);
+  return weatherPictureOfView(view, frame, PictureBackdrop::Black);
 }
 
 void PMWarningViewController::makeViewEnabled() {
   view()->setUserInteractionEnabled(true);
-  shareData_.image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
+  shareData_->image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
 }
 
 void PMWarningViewController::reshow() {
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-  auto shown = std::make_shared<CvnShareData>(shareData_);
-  CvnShare::exShowWithDataPanelType(std::move(shown), shared_from_this(), [weakSelf](const CvnShareResult& shared) {
+  CvnShare::exShowWithDataPanelType(shareData_, shared_from_this(), [weakSelf](const CvnShareResult& shared) {
     platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
     if (shared.statusCode() == share_status::kNoNetwork) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
     auto self = std::static_pointer_cast<PMWarningViewController>(weakSelf.lock());

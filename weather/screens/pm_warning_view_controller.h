@@ -41,6 +41,8 @@ class PMWarningViewController final : public platform::ViewController {
   void didReceiveRemotPush();
   std::shared_ptr<platform::View> createPMShareView();
   std::shared_ptr<platform::View> createPMShareThumbView(int figure);
+  // An opaque picture of the view at its own size, cut to the rectangle: what the view leaves clear
+  // comes out black.
   static std::shared_ptr<platform::Image> imageFrameView(platform::View& view, const platform::Rect& frame);
   // Lets the screen take touches again and draws the share picture anew from the dial as it ended.
   void makeViewEnabled();
@@ -49,7 +51,7 @@ class PMWarningViewController final : public platform::ViewController {
   // The figure of the first forecast day; none without a day or with the missing-value marker.
   std::optional<int> figure() const;
   const std::shared_ptr<CityInfo>& city() const { return city_; }
-  const CvnShareData& shareData() const { return shareData_; }
+  const CvnShareData& shareData() const { return *shareData_; }
   bool displaySharePanel() const { return displaySharePanel_; }
   PMAnimationView* pmView() const { return pmView_.get(); }
   PMAnimationView* sharePMView() const { return sharePMView_.get(); }
@@ -63,6 +65,7 @@ class PMWarningViewController final : public platform::ViewController {
   std::shared_ptr<PMAnimationView> pmView_;
   std::shared_ptr<PMAnimationView> sharePMView_;
   std::shared_ptr<platform::Label> descriptionLabel_;
-  CvnShareData shareData_;
+  // The panel is handed this very data, so a picture drawn anew is the one it sends.
+  std::shared_ptr<CvnShareData> shareData_ = std::make_shared<CvnShareData>();
   bool displaySharePanel_ = true;
 };

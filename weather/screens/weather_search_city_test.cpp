@@ -51,20 +51,25 @@ class WeatherSearchTest : public WeatherScreenTest {
   std::shared_ptr<RecordingSearchOpener> opener = std::make_shared<RecordingSearchOpener>();
 };
 
+// White space of any script: ASCII spaces and line breaks, ideographic spaces (U+3000), no-break
+// spaces (U+00A0).
 TEST_F(WeatherSearchTest, OnlySpacesBringTheSuggestionsBackAfterTheirWaitAndSendNothing) {
   auto search = showSearch();
   const std::size_t suggestions = search->arrCityInfo().size();
   ASSERT_GT(suggestions, 0u);
-  type(*search, "   ");
-  EXPECT_EQ(search->strUserSearch(), "");
-  EXPECT_TRUE(search->tableView().isHidden()) << "the loading notice stands in for the list meanwhile";
-  platform::RunLoop::main().advanceBy(1.1);
-  EXPECT_TRUE(search->tableView().isHidden());
-  platform::RunLoop::main().advanceBy(0.2);
-  EXPECT_FALSE(search->tableView().isHidden());
-  EXPECT_EQ(search->arrCityInfo().size(), suggestions);
-  platform::RunLoop::main().advanceBy(2);
-  EXPECT_EQ(server.hits("/api/city/search"), 0);
+  for (const char* blank : {"   ", "\u3000\u3000", "\u00A0 \n\u3000"}) {
+    SCOPED_TRACE(blank);
+    type(*search, blank);
+    EXPECT_EQ(search->strUserSearch(), "");
+    EXPECT_TRUE(search->tableView().isHidden()) << "the loading notice stands in for the list meanwhile";
+    platform::RunLoop::main().advanceBy(1.1);
+    EXPECT_TRUE(search->tableView().isHidden());
+    platform::RunLoop::main().advanceBy(0.2);
+    EXPECT_FALSE(search->tableView().isHidden());
+    EXPECT_EQ(search->arrCityInfo().size(), suggestions);
+    platform::RunLoop::main().advanceBy(2);
+    EXPECT_EQ(server.hits("/api/city/search"), 0);
+  }
 }
 
 // The list sits on the dark page like every other list: the rule under each row is dark, never the

@@ -2,6 +2,7 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
+#include "common/foundation/string_qf_extend.h"
 #include "common/helpers/utility_helper.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -27,13 +28,6 @@ constexpr int kSearchSpinnerTag = 111;
 constexpr int kNoNetworkError = 0;
 constexpr const char* kSearchStep = "searchCityWithUserInput";
 constexpr const char* kSuggestionsStep = "loadData";
-
-std::string trimmedSearchText(const std::string& text) {
-  const char* blanks = " \t\n\r\v\f";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::shared_ptr<platform::View> searchRowBackground(const char* name) {
   auto picture = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName(name));
@@ -172,7 +166,7 @@ void WeatherSearchCityViewController::whenBackButtonPressed() {
 }
 
 void WeatherSearchCityViewController::searchBarTextDidChange(const std::string& text) {
-  strUserSearch_ = trimmedSearchText(text);
+  strUserSearch_ = NSString_QFExtend::trim(text);
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
   auto step = [weakSelf](void (WeatherSearchCityViewController::*act)()) {
     return [weakSelf, act] {
@@ -192,7 +186,7 @@ void WeatherSearchCityViewController::searchBarTextDidChange(const std::string& 
 }
 
 void WeatherSearchCityViewController::searchCityWithUserInput() {
-  strUserSearch_ = trimmedSearchText(strUserSearch_);
+  strUserSearch_ = NSString_QFExtend::trim(strUserSearch_);
   if (strUserSearch_.empty() || getCity_) return;
   if (!WeatherManagerV2::isNetworkAvailable()) {
     changeLabelNoticeModelNONetwork();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/widgets/k_switch.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
@@ -161,6 +163,23 @@ TEST_F(WeatherSettingTest, TheRefreshRowHearsTheEnginesAnswerThroughTheFacade) {
   settings->onAction_getSelectedWeatherRefresh();
   ASSERT_TRUE(refreshed());
   EXPECT_EQ(settings->wStatus(), weather::WeatherSyncAdapter::kErrorRelayedStatus);
+}
+
+// The screen joins the facade's listeners as it is made and never leaves them; once its stack lets
+// it go, nothing holds it, and the facade's next report passes it over.
+TEST_F(WeatherSettingTest, AClosedSettingsScreenIsLetGoThoughItStaysInTheFacadesList) {
+  std::weak_ptr<WeatherSettingViewController> closed;
+  {
+    auto settings = pushSettings(3);
+    closed = settings;
+    settings->whenBackButtonPressed();
+    platform::RunLoop::main().advanceBy(1);
+    ASSERT_NE(navigation->topViewController(), settings);
+  }
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(closed.expired());
+  weather::WeatherSyncAdapter::sharedInstance().setEnabled(false);
+  EXPECT_TRUE(closed.expired());
 }
 
 TEST_F(WeatherSettingTest, BackingOutWithTheWeatherOffDependsOnTheOpener) {

@@ -19,12 +19,15 @@ std::string weatherAppStoreWebLink() {
   return link;
 }
 
-std::shared_ptr<platform::Image> weatherPictureOfView(platform::View& view, const platform::Rect& frame) {
+std::shared_ptr<platform::Image> weatherPictureOfView(platform::View& view, const platform::Rect& frame,
+                                                      PictureBackdrop backdrop) {
   const platform::Size size = view.frame().size;
   std::shared_ptr<platform::Image> whole = platform::renderView(view);
-  if (frame.origin.x <= 0 && frame.origin.y <= 0 && frame.maxX() >= size.width && frame.maxY() >= size.height) return whole;
-  // Only the part inside the rectangle shows; the rest of the view's size stays clear.
+  const bool covered = frame.origin.x <= 0 && frame.origin.y <= 0 && frame.maxX() >= size.width && frame.maxY() >= size.height;
+  if (covered && backdrop == PictureBackdrop::Clear) return whole;
+  // Only the part inside the rectangle shows; the rest of the view's size shows the backdrop.
   auto cut = std::make_shared<platform::View>(platform::Rect(0, 0, size.width, size.height));
+  if (backdrop == PictureBackdrop::Black) cut->setBackgroundColor(platform::Color::blackColor());
   auto window = std::make_shared<platform::View>(frame);
   window->setClipsToBounds(true);
   auto shown = std::make_shared<platform::ImageView>(whole);

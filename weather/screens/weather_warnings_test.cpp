@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
 
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/share_composer_page.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/text.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
@@ -159,6 +163,47 @@ TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesFo
   EXPECT_TRUE(reaches());
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "120");
   EXPECT_EQ(screen->sharePMView()->numberLabel().text(), "120");
+}
+
+// The composer laid over the window by a share, found from any view under it.
+std::shared_ptr<kDailyAppSharePageViewController> openComposer(const platform::View& view) {
+  for (const auto& subview : view.subviews()) {
+    if (auto page = std::dynamic_pointer_cast<kDailyAppSharePageViewController>(subview->nextResponder())) return page;
+    if (auto page = openComposer(*subview)) return page;
+  }
+  return nullptr;
+}
+
+// The share picture is drawn anew once the dials have counted, and the panel sends that picture: a
+// target chosen then gets the dial at the figure, not at "0". The picture is opaque, its strip
+// below the dial black.
+TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesThePictureOfTheDialAtItsFigure) {
+  fillWeather(5);
+  setFigure(120);
+  auto screen = push(PMWarningViewController::create());
+  const std::shared_ptr<const platform::Image> atStart = screen->shareData().image;
+  ASSERT_TRUE(atStart);
+  platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+  const std::shared_ptr<const platform::Image> counted = screen->shareData().image;
+  ASSERT_TRUE(counted);
+  ASSERT_TRUE(atStart->pngData() != counted->pngData()) << "the dial has moved on";
+  const platform::PixelBuffer pixels = counted->pixels();
+  const platform::Rgba8 strip = pixels.at(pixels.width / 2, pixels.height - 2);
+  EXPECT_EQ(strip, (platform::Rgba8{0, 0, 0, 255})) << "below the dial";
+
+  const std::vector<CvnShareItem> items = CvnShareItem::itemsFromList(platform::localizedString("share_items", ""));
+  const auto sina = static_cast<std::size_t>(
+      std::find_if(items.begin(), items.end(), [](const CvnShareItem& item) { return item.opName == share_target::kSinaWeibo; }) -
+      items.begin());
+  const auto targets = sharer_testing::shareTargets(*screen->view());
+  ASSERT_LT(sina, targets.size());
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*targets[sina]));
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  std::shared_ptr<kDailyAppSharePageViewController> composer = openComposer(*screen->view()->window());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->previewImage(), counted);
+  composer->backwordButtonAction();
+  ASSERT_TRUE(platform::testing::settleFor(1));
 }
 
 // The dial's whole ring shows below the navigation bar on both screens: the screen's top row is
