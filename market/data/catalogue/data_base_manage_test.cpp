@@ -140,6 +140,14 @@ TEST_F(CatalogueRecordsTest, UpdateKeepsUnnamedColumnsAndScreenshotsOfAnEmptyArr
   EXPECT_EQ(read("11")["it"], Value::array({"s3"}));
 }
 
+// A record of a stored app that names no column but its id changes nothing and the write goes on.
+TEST_F(CatalogueRecordsTest, AnIdAloneForAStoredAppLeavesItAndTheRestOfTheWriteGoesOn) {
+  ASSERT_TRUE(manage.updateAppsInfo({app("11", {{"n", "Tide"}})}));
+  EXPECT_TRUE(manage.updateAppsInfo({app("11"), app("13", {{"n", "Moon"}})}));
+  EXPECT_EQ(read("11")["n"], Value("Tide"));
+  EXPECT_EQ(read("13")["n"], Value("Moon"));
+}
+
 TEST_F(CatalogueRecordsTest, AppWithoutScreenshotsReadsBackWithEmptyArrays) {
   ASSERT_TRUE(manage.updateAppsInfo({app("12", {{"n", "Plain"}})}));
   const Value stored = read("12");

@@ -136,6 +136,16 @@ Value AppItemDataSourceHelper::getDicForKey(std::string_view key, const Value& c
   return getDicForIndex(index, getArrForKey(key, container, key2));
 }
 
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container, std::int64_t index,
+                                            std::string_view key2, std::int64_t index2) {
+  return getObjForIndex(index2, getArrForKey(key, container, index, key2));
+}
+
+Value AppItemDataSourceHelper::getDicForKey(std::string_view key, const Value& container, std::int64_t index,
+                                            std::string_view key2, std::int64_t index2) {
+  return getDicForIndex(index2, getArrForKey(key, container, index, key2));
+}
+
 bool AppItemDataSourceHelper::checkValuesInDic(std::initializer_list<std::string_view> keys, const Value& dictionary,
                                                Kind kind, bool allowEmpty) {
   return std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {

@@ -43,6 +43,11 @@ class AppItemDataSourceHelper {
                                       std::int64_t index);
   static platform::Value getDicForKey(std::string_view key, const platform::Value& container, std::string_view key2,
                                       std::int64_t index);
+  // The array at container[key][index][key2], then its element at index2.
+  static platform::Value getObjForKey(std::string_view key, const platform::Value& container, std::int64_t index,
+                                      std::string_view key2, std::int64_t index2);
+  static platform::Value getDicForKey(std::string_view key, const platform::Value& container, std::int64_t index,
+                                      std::string_view key2, std::int64_t index2);
 
   enum class Kind { Dictionary, Array, Text, TextOrNumber };
   static bool isOfKind(const platform::Value& value, Kind kind);

@@ -99,6 +99,9 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   void synSearchNewTop3000File();
   void synAppCompetePlist();
   static bool isLegalAboutAppCompeteData(const platform::Value& list);
+  // Moves an unpacked "newtop3000.plist" into Documents in place of the stored list, only when it
+  // reads as an array of dictionaries; false when it does not or cannot be stored.
+  static bool installSuggestionList(const std::string& unpacked);
   // The downloaded list when the interface is Simplified Chinese and it is a non-empty array of
   // dictionaries; otherwise the resource list ("newtop3000-cn" for Chinese, "newtop3000-en").
   static platform::Value configTop3000Array();

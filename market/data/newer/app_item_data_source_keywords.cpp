@@ -132,15 +132,19 @@ void AppItemDataSource::installSuggestionArchive() {
   platform::files::remove(folder);
   const platform::codec::UnzipResult unzipped = platform::codec::extractZip(archive, folder, kSuggestionArchiveUnzipLimits);
   platform::files::remove(archive);
-  const std::string unpacked = folder + "/" + kTop3000File;
-  if (!unzipped.ok() || !nonEmptyArrayOfDictionaries(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array))) {
+  if (!unzipped.ok() || !installSuggestionList(folder + "/" + kTop3000File)) {
     platform::log("market", "the suggestion archive is no list of apps: " + unzipped.error);
-  } else {
-    platform::files::remove(documentsFile(kTop3000File));
-    if (!platform::files::move(unpacked, documentsFile(kTop3000File))) platform::log("market", "cannot store the suggestion list");
   }
   setDownloadTimeForKey(kTop3000TimeKey);
   platform::files::remove(folder);
+}
+
+bool AppItemDataSource::installSuggestionList(const std::string& unpacked) {
+  if (!nonEmptyArrayOfDictionaries(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array))) return false;
+  platform::files::remove(documentsFile(kTop3000File));
+  if (platform::files::move(unpacked, documentsFile(kTop3000File))) return true;
+  platform::log("market", "cannot store the suggestion list");
+  return false;
 }
 
 // --- The keyword list ---------------------------------------------------------------------------------

@@ -387,6 +387,14 @@ TEST(MarketItemWrappers, ShortNamesFlagsAndCoverTitles) {
   EXPECT_TRUE(H::getStrForKey("rec", reply, "n").isNil());
   EXPECT_TRUE(H::getDicForKey("rec", reply, "list", 0).isNil());
   EXPECT_EQ(H::getArrForIndex(0, reply["8"], "data"), Value::array({7}));
+  // Five steps: an array, its dictionary, the array under key2, its element.
+  const Value deep(Dictionary{{"g", Value::array({Value(Dictionary{{"l", Value::array({Value(Dictionary{{"id", 4}}), 5})}})})}});
+  EXPECT_EQ(H::getObjForKey("g", deep, 0, "l", 1), Value(5));
+  EXPECT_EQ(H::getDicForKey("g", deep, 0, "l", 0), Value(Dictionary{{"id", 4}}));
+  EXPECT_TRUE(H::getDicForKey("g", deep, 0, "l", 1).isNil()) << "a number is no dictionary";
+  EXPECT_TRUE(H::getObjForKey("g", deep, 0, "l", 2).isNil());
+  EXPECT_TRUE(H::getObjForKey("g", deep, 1, "l", 0).isNil());
+  EXPECT_EQ(H::getObjForKey("8", reply, 0, "data", 0), Value(7));
 }
 
 // A small index: two typed sections and a custom-list group of two lists, the second without a

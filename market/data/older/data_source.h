@@ -67,8 +67,8 @@ class DataSource final : private kHttpRequestDelegate {
     kErrorRejected = 4,
     kErrorFailed = 5,
   };
-  // A reply past the server-answer limit (net/request/answer_limits.h) ends at the transport and is
-  // refused as rejected, as any other answer that is no reply of its kind.
+  // A reply past the server-answer limit (net/request/answer_limits.h) ends at the transport: a
+  // failed request (error 5), as the client reports it.
   static constexpr unsigned kAlbumTimeoutSeconds = 30;
 
   static DataSource& sharedSingleton();

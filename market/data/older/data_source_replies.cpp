@@ -32,6 +32,8 @@ int dataClassOf(int kind) {
 
 Value dictionaryOf(const Value& parsed) { return parsed.isDictionary() ? parsed : Value(); }
 
+Value arrayOf(const Value& parsed) { return parsed.isArray() ? parsed : Value(); }
+
 // The records of a list reply: its "data" when that is an array.
 Array listOf(const Value& reply) { return reply["data"].arrayItems(); }
 
@@ -94,8 +96,8 @@ void DataSource::requestFailed(kHttpRequest& request) {
   const int errorType = request.httpRequestErrorType();
   const bool tooLarge = request.answerWasTooLarge();
   release(request);
-  if (tooLarge) return postErrorInfoToDelegateIdentify(kind, kErrorRejected);
-  if (errorType != 0) postErrorInfoToDelegateIdentify(kind, kErrorFailed);
+  // A reply past the limit ends at the transport: the request failed, as any other the client ends.
+  if (tooLarge || errorType != 0) postErrorInfoToDelegateIdentify(kind, kErrorFailed);
 }
 
 void DataSource::requestFinished(kHttpRequest& request) {
@@ -135,13 +137,13 @@ DataSource::Answer DataSource::answerFor(int kind, const Value& parsed, const st
   switch (kind) {
     case kIdentify_TimeLimitList:
       return limitFreeAnswer(reply, subInfo);
+    // A list reply that is no array, or an empty one (the parser gives nothing for it), stores
+    // nothing and answers what is stored.
     case kIdentify_CircleShowList:
-      if (!parsed.isArray()) return {};
-      model.addCircleShowAppList(parsed);
+      model.addCircleShowAppList(arrayOf(parsed));
       return {Value(model.getCircleShowList()), subInfo};
     case kIdentify_AlbumsList:
-      if (!parsed.isArray()) return {};
-      model.addAlbumsList(parsed);
+      model.addAlbumsList(arrayOf(parsed));
       return {Value(model.getAlbumsList()), subInfo};
     case kIdentify_AlbumDetailList: {
       const std::string albumId = subInfoValue.stringValue();
@@ -152,22 +154,17 @@ DataSource::Answer DataSource::answerFor(int kind, const Value& parsed, const st
     case kIdentify_TopRankingList:
     case kIdentify_NecessaryList:
     case kIdentify_SelectionList:
-      if (reply.isNil()) return {};
       return pagedAnswer(kind, reply, subInfo);
     case kIdentify_GameCategoryList:
+      model.addGameCategoryList(arrayOf(parsed));
+      return {model.getGameCategoryList(), subInfo};
     case kIdentify_ApplicationCategoryList:
-      if (!parsed.isArray()) return {};
-      if (kind == kIdentify_GameCategoryList) {
-        model.addGameCategoryList(parsed);
-        return {model.getGameCategoryList(), subInfo};
-      }
-      model.addApplicationCategoryList(parsed);
+      model.addApplicationCategoryList(arrayOf(parsed));
       return {model.getApplicationCategoryList(), subInfo};
     case kIdentify_CategoryList:
-      if (reply.isNil()) return {};
       return categoryAnswer(reply, userInfo);
+    // No list, or none at all, is an empty result: the search found nothing.
     case kIdentify_SearchResult:
-      if (reply.isNil()) return {};
       model.addSearchAppList(Value(listOf(reply)));
       return {Value(listOf(reply)), subInfo};
     case kIdentify_AppDetail:

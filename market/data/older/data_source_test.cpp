@@ -204,6 +204,50 @@ TEST_F(DataSourceTest, DayZeroAnswersTheComparisonAndAnEmptyOneKeepsTheStoredDay
   EXPECT_EQ(model.getTimeLimitAppWithDay(0)["date"], Value("d0 later"));
 }
 
+// An empty reply, or one without its list, is no failure: a search that found nothing answers an
+// empty list, and the other lists answer what they hold.
+TEST_F(DataSourceTest, EmptyRepliesAnswerAnEmptySearchOrTheStoredList) {
+  server.route("/data/album.json", Reply{.body = fx::albumsReply()});
+  server.route("/data/rank-cn-d-p1.json", Reply{.body = fx::pageReply(fx::apps(30, 3), 90, 90)});
+  server.route("/data/rank-g6014-f0-cn-a-p1.json", Reply{.body = fx::pageReply(fx::apps(80, 2), 40, 40)});
+  const Value albums = answer([&] { source.getAlbumsArray(); }).data;
+  const Value ranking = answer([&] { source.getRankingArrayWithPageNum(0); }).data;
+  answer([&] { source.getCatalogArrayWithCatalogID("6014", 0, 0); });
+  ASSERT_GT(albums.count(), 0u);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string body;
+    std::function<void()> send;
+    Value data;
+    int subInfo;
+  };
+  const Case cases[] = {
+      {"search {}", "/search", "{}", [&] { source.getSearchResultArrayWithUserInput("tide", 7); }, Value(Array{}), 7},
+      {"search []", "/search", "[]", [&] { source.getSearchResultArrayWithUserInput("tide", 8); }, Value(Array{}), 8},
+      {"search without records", "/search", "{\"data\":[]}", [&] { source.getSearchResultArrayWithUserInput("t", 9); },
+       Value(Array{}), 9},
+      {"search of an array", "/search", "[{\"id\":1}]", [&] { source.getSearchResultArrayWithUserInput("t", 10); },
+       Value(Array{}), 10},
+      {"albums []", "/data/album.json", "[]", [&] { source.getAlbumsArray(); }, albums, -1},
+      {"albums {}", "/data/album.json", "{}", [&] { source.getAlbumsArray(); }, albums, -1},
+      {"ranking {}", "/data/rank-cn-d-p1.json", "{}", [&] { source.getRankingArrayWithPageNum(0); }, ranking, 0},
+      {"genre list []", "/data/rank-g6014-f0-cn-a-p1.json", "[]", [&] { source.getCatalogArrayWithCatalogID("6014", 0, 0); },
+       Value(Dictionary{{"data", Value(model.getCategoryID(6014, 0, 0))}}), 60140},
+      {"games []", "/data/genre-game.json", "[]", [&] { source.getGameCatalogsArray(); }, Value(Array{}), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.route(c.path, Reply{.body = c.body});
+    const Call call = answer(c.send);
+    EXPECT_EQ(call.error, DataSource::kErrorNone);
+    EXPECT_EQ(call.dataClass, 2);
+    EXPECT_EQ(call.subInfo, c.subInfo);
+    EXPECT_EQ(call.data, c.data);
+  }
+  EXPECT_EQ(model.getCategoryID(6014, 0, 0).count(), 2u) << "the genre's stored list as it was";
+}
+
 TEST_F(DataSourceTest, GoneDelegatesAreSkipped) {
   auto gone = std::make_shared<RecordingSource>();
   source.addToDelegates(gone);
@@ -243,9 +287,9 @@ TEST_F(DataSourceTest, HostileAnswersReachTheDelegatesAsErrorsAndChangeNoList) {
       {"kw number", "/data/hotsearch.json", Reply{.body = "{\"data\":[{\"kw\":\"a\"},{\"kw\":3}]}"},
        [&] { source.getSearchHotWordsArray(); }, 4},
       {"8 MB", "/data/tag-necessary-p1.json", Reply{.body = eightMegabytes},
-       [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 4},
+       [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 5},
       {"a byte past the server-answer limit", "/data/tag-necessary-p1.json", Reply{.body = pastTheLimit},
-       [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 4},
+       [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 5},
       {"truncated", "/data/tag-necessary-p1.json",
        Reply{.body = fx::pageReply(fx::apps(1, 4), 4, 4), .closeAfterBodyBytes = 30},
        [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 5},

@@ -1,6 +1,8 @@
 #include "market/data/older/market_list_operations.h"
 
+#include <cstdint>
 #include <future>
+#include <span>
 
 #include "net/config/commom_url.h"
 #include "platform/foundation/format.h"
@@ -8,6 +10,7 @@
 #include "platform/graphics/image.h"
 #include "platform/net/http_request.h"
 #include "platform/net/image_cache.h"
+#include "platform/net/text_encoding.h"
 
 namespace {
 
@@ -17,6 +20,13 @@ std::optional<std::string> listOperationDownload(const std::string& url) {
   platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
   if (response.failed() || !response.isSuccessStatus()) return std::nullopt;
   return std::string(response.body.begin(), response.body.end());
+}
+
+// The same read as UTF-8 text: a body that is not UTF-8 is a failed download.
+std::optional<std::string> listOperationText(const std::string& url) {
+  const std::optional<std::string> body = listOperationDownload(url);
+  if (!body) return std::nullopt;
+  return platform::decodeText(std::span(reinterpret_cast<const std::uint8_t*>(body->data()), body->size()), "UTF-8");
 }
 
 const char* listPageTypeWord(unsigned freeType) { return freeType == 4 ? "paidapplications" : "freeapplications"; }
@@ -81,7 +91,7 @@ void kAppMarketAppDataGetAppListByPage::main() {
     if (cached.isText()) text = cached.text();
   }
   if (!text) {
-    text = listOperationDownload(pageUrl());
+    text = listOperationText(pageUrl());
     if (!text) return;
     pool.setCache(platform::Value(*text), cacheName());
   }
@@ -97,7 +107,7 @@ void kAppMarketAppDataGetAppListByPage::postDelegate(const std::string& text) {
 void kAppMarketAppDataGetListFromTag::main() {
   const std::string url = tag_ == 2 ? CommomURL::sharedMyURL().get_AppMarketTagNesk_Url()
                                     : CommomURL::sharedMyURL().get_AppMarketTag_Url();
-  std::optional<std::string> text = listOperationDownload(url);
+  std::optional<std::string> text = listOperationText(url);
   auto copy = std::make_shared<kAppMarketAppDataGetListFromTag>(*this);
   platform::RunLoop::main().post([copy, text = std::move(text)] { copy->postDelegate(text ? &*text : nullptr); });
 }
@@ -127,7 +137,7 @@ void kAppMarketAppDataGetLimitFreeListByData::main() {
     if (!platform::RunLoop::isMainThread()) done.wait();
   }
   const std::string url = dayUrl();
-  std::optional<std::string> text = listOperationDownload(url);
+  std::optional<std::string> text = listOperationText(url);
   if (text) kAppMarketAppDataCachePool::limitFreeCachePool().setCache(platform::Value(*text), url);
   auto copy = std::make_shared<kAppMarketAppDataGetLimitFreeListByData>(*this);
   platform::RunLoop::main().post([copy, text = std::move(text)] { copy->postDelegate(text ? &*text : nullptr); });

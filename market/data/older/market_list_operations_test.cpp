@@ -82,7 +82,12 @@ TEST_F(MarketListOperationsTest, TagListsAnswerTheirTextOrTheirFailure) {
   kAppMarketAppDataGetListFromTag plain(1, false);
   plain.setDelegate(lists);
   run(plain, 2, lists->lines);
-  EXPECT_EQ(lists->lines, (std::vector<std::string>{"tags tag 2", "failed tag 1"}));
+  // A body that is not UTF-8 text is no list.
+  server.route("/corvane/market.php", Reply{.body = "\xff\xfe tags"});
+  kAppMarketAppDataGetListFromTag notText(1, false);
+  notText.setDelegate(lists);
+  run(notText, 3, lists->lines);
+  EXPECT_EQ(lists->lines, (std::vector<std::string>{"tags tag 2", "failed tag 1", "failed tag 1"}));
 }
 
 struct Days : kAppMarketAppDataGetLimitFreeListByDataDelegate {

@@ -352,6 +352,20 @@ TEST_F(MarketRoot, NotesLeavingAndOtherCollections) {
   EXPECT_EQ(root_->rowViews().size(), sections);
 }
 
+// The label's lock goes as its fade starts: a note that comes while the last one fades shows.
+TEST_F(MarketRoot, ANoteArrivingWhileTheLastOneFadesShows) {
+  appear();
+  platform::RunLoop::main().advanceBy(6);
+  root_->changeNotification(Dictionary{{"NewFree", 3}, {"UpDate", 0}});
+  platform::RunLoop::main().advanceBy(FreeAppRootViewController::kNoteShownSeconds + 0.3);
+  ASSERT_LT(root_->noteLabel()->alpha(), 1) << "the first note fades";
+  root_->changeNotification(Dictionary{{"NewFree", 0}, {"UpDate", 2}});
+  platform::RunLoop::main().advanceBy(FreeAppRootViewController::kNoteFadeSeconds + 0.1);
+  EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("updateappcount"), {2, 0}));
+  EXPECT_EQ(root_->noteLabel()->alpha(), 1);
+  EXPECT_TRUE(root_->isNoteShowing());
+}
+
 struct CarouselPages : CykelCycleScrollViewDatasource {
   int pages = 0;
   int numberOfPages() override { return pages; }

@@ -455,15 +455,15 @@ void FreeAppRootViewController::showNoteLabelWithString(const std::string& text)
   platform::performAfterDelay(weak_from_this(), "hideNoteLabel", {}, kNoteShownSeconds, [this] { hideNoteLabel(); });
 }
 
+// The lock goes as the fade starts: a note arriving while the label fades shows at once.
 void FreeAppRootViewController::hideNoteLabel() {
+  bLabelLock_ = false;
   platform::ViewAnimationOptions options;
   options.curve = platform::AnimationCurve::EaseIn;
   std::weak_ptr<platform::Label> label = lblNote_;
   platform::View::animate(kNoteFadeSeconds, 0, options, [label] {
     if (auto shown = label.lock()) shown->setAlpha(0);
   });
-  // The lock holds through the fade, so a note arriving while the label fades is dropped too.
-  platform::performAfterDelay(weak_from_this(), "unlockNoteLabel", {}, kNoteFadeSeconds, [this] { bLabelLock_ = false; });
 }
 
 void FreeAppRootViewController::onTabBarControllerWillJumpToViewController() {

@@ -29,9 +29,10 @@ CategoryAppsListViewController::CategoryAppsListViewController(platform::Value c
   if (const std::string* name = dicCategoryItem_["name"].asText()) setTitle(*name);
 }
 
+// A list stored for the category, even an empty one, is what the screen shows: nothing to wait for.
 void CategoryAppsListViewController::viewDidLoad() {
   NewMarketAppListViewController::viewDidLoad();
-  if (arrayCount(infoCollection_->appListForCategoryGid(gid())) > 0) {
+  if (infoCollection_->appListForCategoryGid(gid()).isArray()) {
     stopLoading();
   } else {
     loadingView_->startAnimation();

@@ -15,12 +15,14 @@
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -193,6 +195,50 @@ TEST_F(MarketCategoryScreensTest, ACategoryRowOpensItsListOverTheSameModelWhichP
   list->cellForRowAtIndexPath(list->tableView(), {0, 3});
   settleAndCheckAsked(CategoryAppsListViewController::kReplyType, 2);
   EXPECT_EQ(askedCount(CategoryAppsListViewController::kReplyType, 2), 1);
+}
+
+// A list the model holds for the category, even an empty one, is shown at once: the loading view
+// waits only for a category with no list.
+TEST_F(MarketCategoryScreensTest, ACategoryWithAStoredListEvenAnEmptyOneShowsNoLoadingView) {
+  auto model = AppInfoDataCollection::create();
+  model->dicCategoryAppsList = Value::dictionary({{"a2", appPage(0, 0)}, {"a3", appPage(2, 2)}});
+  for (const auto& [gid, waits] : {std::pair{"a2", false}, std::pair{"a3", false}, std::pair{"a9", true}}) {
+    auto list = CategoryAppsListViewController::initWithCategoryItemDictionary(category(gid, "摄影"), model);
+    navigation->pushViewController(list, false);
+    list->view();
+    EXPECT_EQ(list->loadingView().isHidden(), !waits) << gid;
+    navigation->popViewControllerAnimated(false);
+  }
+}
+
+// A topic tile of an app opens that app's page; one whose "data" holds no app opens nothing.
+TEST_F(MarketCategoryScreensTest, AnAppTopicWithoutItsAppOpensNothing) {
+  auto page = pushCategories();
+  fillCategories(*page->infoCollection());
+  Value empty = topic("app", 9);
+  empty.set("data", Value(platform::Array{}));
+  Value categories = page->infoCollection()->dicCategoryArys;
+  categories.set("rec", Value::array({topic("app", 8), empty}));
+  page->infoCollection()->dicCategoryArys = categories;
+  answer(AppCategoriesViewController::kReplyType, 0, page->infoCollection());
+  // A touch on the bar's third segment shows the topics.
+  platform::SegmentedControl& bar = page->segmentedControl();
+  const platform::Rect barOnScreen = bar.convertRectToView(bar.bounds(), nullptr);
+  const platform::Point topics(barOnScreen.origin.x + barOnScreen.size.width * 5 / 6, barOnScreen.origin.y + barOnScreen.size.height / 2);
+  platform::TouchDispatcher::shared().touch(topics, platform::TouchPhase::Began);
+  platform::TouchDispatcher::shared().touch(topics, platform::TouchPhase::Ended);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(page->nCurrentSegment(), 2);
+  const auto& tiles = page->topicsView().subviews();
+  ASSERT_EQ(tiles.size(), 3u);
+  const platform::LogCapture log;
+  platform::testing::UserPath user;
+  ASSERT_TRUE(user.tap(*tiles[2]));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(log.contains("app detail page")) << ::testing::PrintToString(log.lines());
+  ASSERT_TRUE(user.tap(*tiles[1]));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(log.contains("app detail page for app 8")) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(MarketCategoryScreensTest, ACustomListTakesOnlyItsOwnNumberAndStaysQuietOnAFailureWithApps) {

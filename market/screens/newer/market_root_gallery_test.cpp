@@ -19,6 +19,7 @@
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
@@ -196,6 +197,20 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   EXPECT_FALSE(search.isLoading());
   write("search_empty");
   EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
+}
+
+// A note that comes while the last one fades shows under the header bar.
+TEST_P(MarketRootGallery, ANoteThatComesAsTheLastFades) {
+  show();
+  ASSERT_TRUE(platform::testing::settleFor(6));  // the index's own note has gone
+  root_->changeNotification(platform::Dictionary{{"NewFree", 3}, {"UpDate", 0}});
+  ASSERT_TRUE(platform::testing::settleFor(FreeAppRootViewController::kNoteShownSeconds + 0.5));
+  root_->changeNotification(platform::Dictionary{{"NewFree", 0}, {"UpDate", 2}});
+  ASSERT_TRUE(platform::testing::settleFor(FreeAppRootViewController::kNoteFadeSeconds + 0.2));
+  write("root_note", {{"low-contrast", "更新了", "the note's brown text lies on its own yellow strip, a pattern picture the audit does "
+                                                "not read"}});
+  EXPECT_EQ(root_->noteLabel()->alpha(), 1);
+  EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("updateappcount"), {2, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),

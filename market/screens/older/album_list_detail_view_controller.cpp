@@ -16,6 +16,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
@@ -62,6 +63,13 @@ void AlbumListDetailViewController::loadView() {
   tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(kRowHeight);
   view->addSubview(tableView_);
+  // The loading area stays hidden; the failure icon stands on its own over the list.
+  loadingView_ = std::make_shared<platform::View>(Rect(0, 90, 320, 130));
+  loadingViewLabel_ = std::make_shared<platform::Label>(Rect(0, 90, 320, 30));
+  loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
+  loadingViewLabel_->setBackgroundColor(platform::Color::clearColor());
+  loadingView_->addSubview(loadingViewLabel_);
+  view->addSubview(loadingView_);
   loadingIconView_ = std::make_shared<platform::ImageView>(Rect(128, 150, 64, 64));
   loadingIconView_->setImage(platform::Image::named("albumCoverFailed.png"));
   view->addSubview(loadingIconView_);
@@ -80,9 +88,13 @@ void AlbumListDetailViewController::viewDidLoad() {
   tableView_->setShowsVerticalScrollIndicator(false);
   tableView_->setDataSource(weak);
   tableView_->setDelegate(weak);
+  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+  loadingViewLabel_->setShadowOffset({0, 1});
+  loadingViewLabel_->setShadowColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
   batteryLoadingView_ = std::make_shared<LoadingView>(Rect(0, 130, 320, 50));
   view()->addSubview(batteryLoadingView_);
   batteryLoadingView_->startAnimation();
+  loadingView_->setHidden(true);
   loadingIconView_->setHidden(true);
   addBorders();
   beginLoadWithAlbumId(albumId_);
@@ -115,7 +127,9 @@ void AlbumListDetailViewController::viewDidUnload() {
   tableViewBorderBotton_.reset();
   tableViewBorderTop_.reset();
   tableView_.reset();
+  loadingView_.reset();
   loadingIconView_.reset();
+  loadingViewLabel_.reset();
   batteryLoadingView_.reset();
   navigationItem().setTitleView(nullptr);
 }
@@ -128,8 +142,10 @@ void AlbumListDetailViewController::viewDidAppear(bool animated) {
 }
 
 void AlbumListDetailViewController::beginLoadWithAlbumId(int albumId) {
+  if (loadingView_) loadingView_->setHidden(true);
   if (tableView_) tableView_->setHidden(true);
   if (loadingIconView_) loadingIconView_->setHidden(true);
+  albumRequestOut_ = true;
   DataSource::sharedSingleton().getAlbumArrayWithAlbumID(std::to_string(albumId));
 }
 
@@ -141,6 +157,7 @@ void AlbumListDetailViewController::scheduleReload(bool failed) {
 void AlbumListDetailViewController::reloadAlbumView(bool failed) {
   if (!tableView_) return;
   tableView_->setHidden(false);
+  loadingView_->setHidden(true);
   if (batteryLoadingView_) {
     batteryLoadingView_->stopAnimation();
     batteryLoadingView_->setHidden(true);
@@ -157,16 +174,18 @@ void AlbumListDetailViewController::backClicked() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
-// Only this album's replies: the request source answers every listening screen.
+// Only this album's replies: the request source answers every listening screen. A success names
+// its album; a failure names none, so it is this list's only while the list's own request is out.
 void AlbumListDetailViewController::dataSource(DataSource&, int identify, int error, const platform::Value& data,
                                                int dataClass, int subInfo) {
   if (identify != DataSource::kIdentify_AlbumDetailList) return;
+  if (error == DataSource::kErrorNone ? subInfo != albumId_ : !albumRequestOut_) return;
+  albumRequestOut_ = false;
   if (error == DataSource::kErrorNoNetwork || error == DataSource::kErrorFailed) {
     scheduleReload(true);
     showNoNetworkTip();
     return;
   }
-  if (error == DataSource::kErrorNone && subInfo != albumId_) return;
   const platform::Array* apps = dataClass == 2 ? data.asArray() : nullptr;
   if (error != DataSource::kErrorNone || !apps || apps->empty()) return scheduleReload(true);
   appData_ = *apps;

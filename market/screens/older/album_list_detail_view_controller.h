@@ -1,9 +1,10 @@
 #pragma once
 // One album of the older market: a table of the album's apps (request kind 4), pushed by the
 // market root for a message's album link and by the limited-free list's banner. It acts only on
-// replies for its own album; a failed, rejected or empty reply shows the failure icon and keeps the
-// rows it had, with the no-network toast at most once in 2.2 s for failures. The album click is
-// reported once, the first time the screen shows. Main thread.
+// replies for its own album (a failure, which names no album, only while its own request is out);
+// a failed, rejected or empty reply shows the failure icon and keeps the rows it had, with the
+// no-network toast at most once in 2.2 s for failures. The loading area (a view with its label)
+// stays hidden. The album click is reported once, the first time the screen shows. Main thread.
 
 #include <memory>
 #include <optional>
@@ -58,7 +59,9 @@ class AlbumListDetailViewController final : public platform::ViewController,
   const platform::Array& appData() const { return appData_; }
   bool isReported() const { return isReported_; }
   platform::TableView* tableView() const { return tableView_.get(); }
+  platform::View* loadingView() const { return loadingView_.get(); }
   platform::ImageView* loadingIconView() const { return loadingIconView_.get(); }
+  platform::Label* loadingViewLabel() const { return loadingViewLabel_.get(); }
   LoadingView* batteryLoadingView() const { return batteryLoadingView_.get(); }
   MarketSegmentControl* segControl() const { return segControl_.get(); }
   platform::ImageView* tableViewBorderBotton() const { return tableViewBorderBotton_.get(); }
@@ -84,10 +87,13 @@ class AlbumListDetailViewController final : public platform::ViewController,
   bool inWeixinShare_ = false;
   std::optional<double> tipShownAt_;
   std::shared_ptr<platform::TableView> tableView_;
+  std::shared_ptr<platform::View> loadingView_;
   std::shared_ptr<platform::ImageView> loadingIconView_;
+  std::shared_ptr<platform::Label> loadingViewLabel_;
   std::shared_ptr<LoadingView> batteryLoadingView_;
   std::shared_ptr<platform::ImageView> tableViewBorderTop_;
   std::shared_ptr<platform::ImageView> tableViewBorderBotton_;
   std::shared_ptr<MarketSegmentControl> segControl_;
   bool bShowSegmentControl_ = false;
+  bool albumRequestOut_ = false;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/helpers/utility_helper.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/data/newer/function_state_market_data.h"
 #include "market/screens/market_screens_module.h"
@@ -24,8 +25,10 @@
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
@@ -151,12 +154,14 @@ TEST_F(MarketScreens, TheLimitedFreeTableReloadsOnRequestAndACompleteKeywordArch
   const std::string documents = platform::Sandbox::current().documentsPath();
   const std::string archive = documents + "/" + XSMFViewController::kKeywordArchiveName;
   const std::string unpacked = documents + "/newtop3000.plist";
-  ASSERT_TRUE(platform::codec::writeZip(archive, {{"newtop3000.plist", "<plist/>"}}));
+  const platform::Value apps = platform::Value::array({platform::Value::dictionary({{"n", "潮汐时钟"}})});
+  const std::string appList = *platform::serializePropertyList(apps, platform::PropertyListFormat::XML);
+  ASSERT_TRUE(platform::codec::writeZip(archive, {{"newtop3000.plist", appList}}));
   list->downloadManager(1);
   EXPECT_TRUE(platform::files::exists(archive)) << "a download under way leaves the archive";
   EXPECT_FALSE(platform::files::exists(unpacked));
   list->downloadManager(2);
-  EXPECT_EQ(platform::files::readText(unpacked), "<plist/>");
+  EXPECT_EQ(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array), apps);
   EXPECT_FALSE(platform::files::exists(archive));
   settle();
 }
@@ -189,6 +194,42 @@ TEST_F(MarketScreens, AKeywordArchivePastItsLimitsLeavesDocumentsAsItWas) {
     EXPECT_EQ(listed(), before) << "the archive gone, nothing unpacked";
     EXPECT_TRUE(platform::files::readText(stored) == "<plist>kept</plist>") << "the list as it was";
   }
+  settle();
+}
+
+// As a light update's package, the archive replaces no place the program keeps and puts nothing in
+// one; the suggestion list goes in only as a list of apps, as its store takes it.
+TEST_F(MarketScreens, AKeywordArchiveLeavesThePlacesTheProgramKeeps) {
+  auto list = XSMFViewController::create();
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string archive = documents + "/" + XSMFViewController::kKeywordArchiveName;
+  const std::string stored = documents + "/newtop3000.plist";
+  const platform::KeptPlace store([&] { return documents + "/store.dat"; }, {"", "-journal"});
+  const platform::KeptPlace folder([&] { return documents + "/keptfolder"; });
+  ASSERT_TRUE(platform::files::writeFile(documents + "/store.dat", "mine"));
+  const platform::Value apps = platform::Value::array({platform::Value::dictionary({{"n", "潮汐时钟"}})});
+  const std::string appList = *platform::serializePropertyList(apps, platform::PropertyListFormat::XML);
+  ASSERT_TRUE(platform::codec::writeZip(archive, {{"store.dat", "theirs"},
+                                                  {"store.dat-journal", "theirs"},
+                                                  {"keptfolder/inner.txt", "theirs"},
+                                                  {"notes/free.txt", "free"},
+                                                  {"newtop3000.plist", appList}}));
+  const platform::LogCapture log;
+  list->downloadManager(2);
+  EXPECT_TRUE(platform::files::readText(documents + "/store.dat") == "mine");
+  EXPECT_FALSE(platform::files::exists(documents + "/store.dat-journal"));
+  EXPECT_FALSE(platform::files::exists(documents + "/keptfolder"));
+  EXPECT_TRUE(platform::files::readText(documents + "/notes/free.txt") == "free");
+  EXPECT_EQ(platform::readPropertyList(stored, platform::PropertyListRoot::Array), apps);
+  EXPECT_FALSE(platform::files::exists(archive));
+  const std::string kept = "market: keyword archive's store.dat not unpacked over a place the program keeps, ";
+  EXPECT_TRUE(log.contains(kept + documents + "/store.dat")) << ::testing::PrintToString(log.lines());
+  EXPECT_TRUE(log.contains("keyword archive's keptfolder/inner.txt not unpacked over a place the program keeps"));
+  // A suggestion list that is no list of apps leaves the stored one.
+  ASSERT_TRUE(platform::codec::writeZip(archive, {{"newtop3000.plist", "<plist><string>x</string></plist>"}}));
+  list->downloadManager(2);
+  EXPECT_EQ(platform::readPropertyList(stored, platform::PropertyListRoot::Array), apps);
+  EXPECT_TRUE(log.contains("keyword archive's suggestion list is no list of apps"));
   settle();
 }
 
@@ -335,6 +376,17 @@ TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   settleFor(1);
   EXPECT_EQ(album->appData().size(), 4u);
   EXPECT_TRUE(album->loadingIconView()->isHidden());
+  // Nor does another album's rejected reply, which names no album.
+  server.route("/data/album-8.json", Reply{.body = "<html>busy</html>"});
+  DataSource::sharedSingleton().getAlbumArrayWithAlbumID("8");
+  settleFor(1);
+  EXPECT_TRUE(album->loadingIconView()->isHidden());
+  // The loading area, with its label in the album's loading colours, stays hidden.
+  ASSERT_TRUE(album->loadingView());
+  EXPECT_TRUE(album->loadingView()->isHidden());
+  EXPECT_EQ(album->loadingViewLabel()->superview().get(), album->loadingView());
+  EXPECT_EQ(album->loadingViewLabel()->textColor(), UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+  EXPECT_EQ(album->loadingViewLabel()->shadowColor(), UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
   // A rejected reply shows the failure icon and keeps the rows.
   server.route("/data/album-7.json", Reply{.body = "<html>busy</html>"});
   album->beginLoadWithAlbumId(7);

@@ -1,6 +1,8 @@
 #include "market/screens/older/xsmf_view_controller.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
@@ -61,6 +64,38 @@ std::shared_ptr<platform::Label> xsmfHeaderLabel(const Rect& frame, const std::s
   label->setOpaque(false);
   label->setTextAlignment(align);
   return label;
+}
+
+// As a light update's package, no file of the archive replaces, or goes into, a place the program
+// keeps (platform::keptPlaces); the suggestion list goes in only as its own store takes it.
+void placeKeywordArchiveFile(const std::filesystem::path& file, const std::string& name, const std::string& documents) {
+  const std::string target = documents + "/" + name;
+  if (name == XSMFViewController::kSuggestionListName) {
+    if (!AppItemDataSource::installSuggestionList(file.string())) {
+      platform::log("market", "keyword archive's suggestion list is no list of apps");
+    }
+    return;
+  }
+  if (const std::optional<std::string> kept = platform::keptPlaceMetBy(target)) {
+    platform::log("market", "keyword archive's " + name + " not unpacked over a place the program keeps, " + *kept);
+    return;
+  }
+  platform::files::remove(target);
+  if (!platform::files::createDirectories(std::filesystem::path(target).parent_path().string()) ||
+      !platform::files::move(file.string(), target)) {
+    platform::log("market", "keyword archive's " + name + " cannot be stored");
+  }
+}
+
+void placeKeywordArchiveFiles(const std::string& folder, const std::string& documents) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::recursive_directory_iterator();
+       entry.increment(error)) {
+    if (entry->is_regular_file()) files.push_back(entry->path());
+  }
+  for (const fs::path& file : files) placeKeywordArchiveFile(file, file.lexically_relative(folder).string(), documents);
 }
 
 }  // namespace
@@ -236,14 +271,22 @@ void XSMFViewController::reloadTableView() {
 }
 
 // The keyword archive's download: once it is complete (flag 2) the archive in Documents is
-// unpacked there, over the files it holds, and deleted. One past its limits unpacks nothing.
+// unpacked beside it, then its files go into Documents over the files there, and it is deleted. One
+// past its limits unpacks nothing.
 void XSMFViewController::downloadManager(int flag) {
   const std::string documents = platform::Sandbox::current().documentsPath();
   const std::string archive = documents + "/" + kKeywordArchiveName;
   if (flag != 2 || !platform::files::exists(archive)) return;
-  const platform::codec::UnzipResult unpacked = platform::codec::extractZip(archive, documents, kKeywordArchiveUnzipLimits);
-  if (!unpacked.ok()) platform::log("market", "keyword archive not unpacked: " + unpacked.error);
+  const std::string folder = platform::Sandbox::current().tmpPath() + "/" + kKeywordUnpackFolder;
+  platform::files::remove(folder);
+  const platform::codec::UnzipResult unpacked = platform::codec::extractZip(archive, folder, kKeywordArchiveUnzipLimits);
   platform::files::remove(archive);
+  if (unpacked.ok()) {
+    placeKeywordArchiveFiles(folder, documents);
+  } else {
+    platform::log("market", "keyword archive not unpacked: " + unpacked.error);
+  }
+  platform::files::remove(folder);
 }
 
 // --- The note --------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ class XSMFViewController final : public platform::ViewController,
   static constexpr const char* kMarketHasNewKey = "Market.MarketHasNew";
   static constexpr const char* kSkinChangeNotification = "skin.notification.didChange";
   static constexpr const char* kKeywordArchiveName = "newtop3000.zip";
+  static constexpr const char* kSuggestionListName = "newtop3000.plist";
+  static constexpr const char* kKeywordUnpackFolder = "market-keyword-archive";
   // The archive is the market's suggestion list, one property list ("newtop3000.plist"), unpacked no
   // larger than the newer market's refresh takes it.
   static constexpr platform::codec::UnzipLimits kKeywordArchiveUnzipLimits =
@@ -70,8 +72,9 @@ class XSMFViewController final : public platform::ViewController,
   void judgeShowLoadingView(bool failed);
   // Reloads the table and shows the loading state while no day is in.
   void reloadTableView();
-  // A download this list was told of: the keyword archive is unpacked once complete (flag 2). No
-  // download tells the list yet.
+  // A download this list was told of: the keyword archive is unpacked once complete (flag 2), its
+  // files into Documents but for the places the program keeps, the suggestion list only as its store
+  // takes it. No download tells the list yet.
   void downloadManager(int flag);
   void showNoteLabelWithString(const std::string& text);
   void hideNoteLabel();

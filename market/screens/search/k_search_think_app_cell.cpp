@@ -121,14 +121,18 @@ void kSearchThinkAppCell::downloadApp() {
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "搜索联想结果.下载点击数", 1);
   if (sourcrdUrl_.empty() || appId_.empty()) return;
   if (thinkCellText(appDic_["ju"]) == "0" && common::isIos6Later()) {
-    // An id that is not a number cannot name a store page; the store address is opened instead.
-    if (thinkCellStoreId(appId_) == 0) return openStoreAddress();
     platform::Value args(platform::Dictionary{{"aid", appId_}, {"pos", kReportPosition}});
     // The report is built from the app shown at the tap, even when the row is reused meanwhile.
     platform::detachThread([app = appDic_, args = std::move(args)] {
       ReportManager::sharedSingleton().addDownloadReportItemPos(downloadReportFor(app, args));
     });
-    common::ShowAppStoreViewWithAppId(thinkCellStoreId(appId_), this, false);
+    // An id that is not a whole number names no store page: the press is reported, nothing opens.
+    const std::uint64_t storeId = thinkCellStoreId(appId_);
+    if (storeId == 0) {
+      platform::log("market", "suggestion store page not opened for the id " + appId_);
+      return;
+    }
+    common::ShowAppStoreViewWithAppId(storeId, this, false);
     return;
   }
   openStoreAddress();
@@ -151,8 +155,11 @@ void kSearchThinkAppCell::productPageDidFinish(platform::StoreProductPage&) {
                               });
 }
 
-std::shared_ptr<kAppMarketCell> kSearchAppMarketCell::create(std::string reuseIdentifier) {
-  std::shared_ptr<kAppMarketCell> cell = kAppMarketCell::create(std::move(reuseIdentifier));
+kSearchAppMarketCell::kSearchAppMarketCell(std::string reuseIdentifier) : kAppMarketCell(std::move(reuseIdentifier)) {}
+
+std::shared_ptr<kSearchAppMarketCell> kSearchAppMarketCell::create(std::string reuseIdentifier) {
+  auto cell = std::make_shared<kSearchAppMarketCell>(std::move(reuseIdentifier));
+  cell->buildLayout();
   moveLeft(cell->btnDownLoadApp(), kShift);
   moveLeft(cell->appOringinalPrize(), kShift);
   moveLeft(cell->sleshImageView(), kShift);

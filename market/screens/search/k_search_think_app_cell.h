@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/value.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/table_view_cell.h"
@@ -16,8 +17,6 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace platform
-
-class kAppMarketCell;
 
 class kSearchThinkAppCell final : public platform::TableViewCell, private platform::StoreProductPageDelegate {
  public:
@@ -57,8 +56,11 @@ class kSearchThinkAppCell final : public platform::TableViewCell, private platfo
   platform::Value appDic_;
 };
 
-// The market's app row with its right-hand controls 50 points further left.
-namespace kSearchAppMarketCell {
-inline constexpr double kShift = 50;
-std::shared_ptr<kAppMarketCell> create(std::string reuseIdentifier);
-}  // namespace kSearchAppMarketCell
+// The market's app row with its right-hand controls 50 points further left; no state of its own.
+class kSearchAppMarketCell final : public kAppMarketCell {
+ public:
+  static constexpr double kShift = 50;
+
+  static std::shared_ptr<kSearchAppMarketCell> create(std::string reuseIdentifier = kReuseIdentifier);
+  explicit kSearchAppMarketCell(std::string reuseIdentifier);
+};

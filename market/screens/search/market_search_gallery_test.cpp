@@ -213,6 +213,30 @@ TEST_P(MarketSearchGallery, OlderSearchScreen) {
   EXPECT_EQ(screen->loadingViewLabel()->text(), "No matches");
 }
 
+// The message panels: the older screen's "No matches" come back as a typed letter empties the
+// results, the newer screen's keyword results and its "无搜索结果".
+TEST_P(MarketSearchGallery, MessagePanelsAfterResults) {
+  if (!among({"zh-Hans", "en"})) GTEST_SKIP() << "pictured in Simplified Chinese and English";
+  auto older = SearchEnglishViewController::create();
+  show(older);
+  search(*older, "nothing");
+  search(*older, "weather");
+  ASSERT_TRUE(older->searchBar()->becomeFirstResponder());
+  older->searchBar()->searchField().insertText("s");
+  older->searchBar()->resignFirstResponder();
+  picture("search_english_panel_back");
+  EXPECT_EQ(older->loadingView()->alpha(), 1);
+  EXPECT_EQ(older->loadingViewLabel()->text(), "No matches");
+  auto keyword = SearchViewController::initWithKeyWord(isChinese() ? "天气" : "weather");
+  show(keyword);
+  picture("search_keyword_results");
+  EXPECT_FALSE(keyword->appData().empty());
+  auto none = SearchViewController::initWithKeyWord("nothing");
+  show(none);
+  picture("search_keyword_empty");
+  EXPECT_EQ(none->loadingViewLabel()->text(), SearchViewController::kNoResultText);
+}
+
 TEST_P(MarketSearchGallery, EditionPopupAndPlainList) {
   if (!among({"zh-Hans", "en"})) GTEST_SKIP() << "pictured in Simplified Chinese and English";
   auto list = AppListViewController::initWithAppArray(fixtureApps("search-weather-en.json"), false);

@@ -202,13 +202,16 @@ void MarketSearchScreen::dataSource(DataSource&, int identify, int error, const 
     return;
   }
   if (identify != DataSource::kIdentify_SearchResult) return;
-  if (error != DataSource::kErrorNone) {
+  if (error == DataSource::kErrorNoNetwork) {
     if (!searching_) return;
     searching_ = false;
     onSearchFinished();
     networkError();
     return;
   }
+  // A failed request or a rejected answer changes nothing: an earlier search's failure leaves the
+  // latest search to its own answer.
+  if (error != DataSource::kErrorNone) return;
   if (dataClass != 2 || subInfo != iTimeStmap_ || !searching_) return;
   searching_ = false;
   newAppData_ = data.arrayItems();
@@ -222,11 +225,8 @@ void MarketSearchScreen::dataSource(DataSource&, int identify, int error, const 
   reloadTableView();
 }
 
-void MarketSearchScreen::showTableView() {
-  tableView_->setHidden(false);
-  loadingView_->setHidden(true);
-  tableView_->setUserInteractionEnabled(true);
-}
+// The message panel goes by its alpha as the list reloads.
+void MarketSearchScreen::showTableView() { tableView_->setHidden(false); }
 
 void MarketSearchScreen::emptyData() { showLoadingResult(texts_.noResult); }
 

@@ -7,7 +7,8 @@
 //
 // Stamps come from one counter for the process, so a stale answer can never carry the latest
 // stamp. The request source reports failures without a stamp: while this screen's own search is in
-// flight a failure is taken as its own, and stops the indicator with the network message. The click
+// flight, no network is taken as its own failure, and stops the indicator with the network
+// message; a failed request or a rejected answer changes nothing. The click
 // report reads the bar's text and counts the tap on the main thread, at the tap, and puts every
 // value into its query as one component. Suggestions: the search history for an empty text (a
 // deleted row deletes its entry), else the words of the top-3000 list that contain the text.
@@ -70,7 +71,8 @@ class MarketSearchScreen : public platform::ViewController,
   void searchForKeyword(const std::string& text);
   void reloadTableView();
   void reloadSuggestions();
-  void showTableView();
+  // Shows the result list.
+  virtual void showTableView();
   void emptyData();
   void networkError();
   void postClicked(const platform::Value& app);

@@ -147,32 +147,103 @@ TEST_F(MarketSearchScreens, SearchTextAndClickReportValuesReachTheServerAsOneVal
   EXPECT_EQ(log_->count("/search/newClick?appid=3101&clickCount=1&keyword=weather%26clickCount%3D9%23x "), 1);
 }
 
-TEST_F(MarketSearchScreens, AFailedSearchStopsTheIndicatorWithTheNetworkMessageAndAnEmptyOneSaysNoMatches) {
+// No network stops the indicator and says so; a failed request or a rejected answer changes
+// nothing, the indicator turning until the next search; an answer without apps says "No matches".
+TEST_F(MarketSearchScreens, NoNetworkSaysSoAFailedRequestChangesNothingAndAnEmptyAnswerSaysNoMatches) {
   struct Case {
     SearchScreenKind kind;
     const char* keyword;
     bool offline;
-    const char* message;
+    const char* message;  // "" for a screen the answer left as the search made it
   };
   const Case cases[] = {
-      {SearchScreenKind::kOlder, "broken", false, "Network Failed"}, {SearchScreenKind::kOlder, "list", false, "Network Failed"},
+      {SearchScreenKind::kOlder, "broken", false, ""},         {SearchScreenKind::kOlder, "huge", false, ""},
       {SearchScreenKind::kOlder, "weather", true, "Network Failed"}, {SearchScreenKind::kOlder, "nothing", false, "No matches"},
-      {SearchScreenKind::kNewer, "broken", false, "网络错误"},       {SearchScreenKind::kNewer, "list", false, "网络错误"},
-      {SearchScreenKind::kNewer, "地图", true, "网络错误"},          {SearchScreenKind::kNewer, "nothing", false, "无搜索结果"},
+      {SearchScreenKind::kOlder, "list", false, "No matches"},  {SearchScreenKind::kNewer, "broken", false, ""},
+      {SearchScreenKind::kNewer, "地图", true, "网络错误"},      {SearchScreenKind::kNewer, "nothing", false, "无搜索结果"},
+      {SearchScreenKind::kNewer, "list", false, "无搜索结果"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
     std::shared_ptr<MarketSearchScreen> screen = make(c.kind);
     show(screen);
     if (c.offline) platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
     search(*screen, c.keyword);
     settle();
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    EXPECT_EQ(screen->loadingViewLabel()->text(), c.message) << c.keyword;
-    EXPECT_FALSE(screen->loadingView()->isHidden()) << c.keyword;
-    EXPECT_TRUE(screen->batteryLoadingView()->isHidden()) << c.keyword;
-    EXPECT_TRUE(screen->tableView()->isHidden()) << c.keyword;
-    EXPECT_FALSE(screen->isSearching()) << c.keyword;
+    const bool unchanged = std::string(c.message).empty();
+    EXPECT_EQ(screen->loadingViewLabel()->text(), c.message);
+    EXPECT_EQ(screen->batteryLoadingView()->isHidden(), !unchanged) << "the indicator turns on only while unanswered";
+    EXPECT_EQ(screen->isSearching(), unchanged);
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    if (!unchanged) {
+      EXPECT_FALSE(screen->loadingView()->isHidden());
+    }
   }
+}
+
+// An earlier search whose request fails first leaves the later one to its answer.
+TEST_F(MarketSearchScreens, AnEarlierSearchsFailureLeavesTheLatestSearchItsAnswer) {
+  for (SearchScreenKind kind : {SearchScreenKind::kOlder, SearchScreenKind::kNewer}) {
+    std::shared_ptr<MarketSearchScreen> screen = make(kind);
+    show(screen);
+    search(*screen, "broken");
+    search(*screen, "slow");
+    settle();
+    ASSERT_EQ(screen->appData().size(), 1u);
+    EXPECT_EQ(screen->appData()[0]["n"].stringValue(), "Slow Snail");
+    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_EQ(screen->loadingViewLabel()->text(), "");
+  }
+}
+
+// The older screen's results only un-hide their list: its message panel fades out under them and
+// comes back, with its last message, when a text change empties them.
+TEST_F(MarketSearchScreens, TheOlderScreensMessagePanelGoesAndComesByItsAlpha) {
+  std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
+  show(screen);
+  search(*screen, "nothing");
+  settle();
+  ASSERT_EQ(screen->loadingViewLabel()->text(), "No matches");
+  search(*screen, "weather");
+  settle();
+  ASSERT_FALSE(screen->tableView()->isHidden());
+  EXPECT_FALSE(screen->loadingView()->isHidden());
+  EXPECT_EQ(screen->loadingView()->alpha(), 0);
+  ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  screen->searchBar()->searchField().insertText("s");
+  settle();
+  EXPECT_TRUE(screen->appData().empty());
+  EXPECT_FALSE(screen->loadingView()->isHidden());
+  EXPECT_EQ(screen->loadingView()->alpha(), 1);
+  EXPECT_EQ(screen->loadingViewLabel()->text(), "No matches");
+}
+
+// The newer screen's recommendation panel: shown when the search index comes, on either path, and
+// when editing ends with no text, with or without a recommended row; the index's spinner turns
+// from the view's load, also on the keyword path, until a search starts.
+TEST_F(MarketSearchScreens, TheNewerScreensPanelAndSpinnerFollowTheIndexAndTheBar) {
+  useLanguage("zh-Hans");
+  auto keyword = std::make_shared<SearchViewController>(std::string("天气"));
+  keyword->view();
+  EXPECT_FALSE(keyword->searchLoadingView()->isHidden()) << "the view's load starts the index's spinner";
+  keyword->searchKeyWord("天气");
+  EXPECT_TRUE(keyword->searchLoadingView()->isHidden());
+  EXPECT_FALSE(keyword->batteryLoadingView()->isHidden());
+  settle();
+  keyword->appSearchResultIsNotNull();
+  EXPECT_FALSE(keyword->vIconScrollBk()->isHidden());
+  // Before its index comes the screen has no recommended row; editing that ends shows the panel.
+  std::shared_ptr<SearchViewController> own = SearchViewController::create();
+  own->view();
+  ASSERT_EQ(own->vIconScroll(), nullptr);
+  own->searchBarShouldEndEditing(*own->searchBar());
+  EXPECT_FALSE(own->vIconScrollBk()->isHidden());
+  own->vIconScrollBk()->setHidden(true);
+  own->searchHotWordsView()->setHidden(true);
+  own->appSearchResultIsNotNull();
+  EXPECT_FALSE(own->vIconScrollBk()->isHidden());
+  settle();
 }
 
 // The request source tells every screen that listens of a failed search, with no stamp: a screen

@@ -105,14 +105,11 @@ void SearchViewController::viewDidLoad() {
   view()->addSubview(maskButton_);
   view()->addSubview(searchTableView_);
   view()->addSubview(searchBar_);
+  if (newSearchNetworkReachable()) searchLoadingView_->startAnimation();
   if (bFromRoot_) {
     searchBar_->setHidden(true);
     searchHotWordsView_->setHidden(true);
     return;
-  }
-  if (newSearchNetworkReachable()) {
-    searchLoadingView_->setHidden(false);
-    searchLoadingView_->startAnimation();
   }
   AppItemDataSource::sharedSingleton().synSearchIndexToDataInfo(infoCollection_);
 }
@@ -146,21 +143,34 @@ void SearchViewController::viewDidAppear(bool animated) {
 
 // --- Searching --------------------------------------------------------------------------------------------
 
-void SearchViewController::searchBarSearchButtonClicked(platform::SearchBar& bar) {
+void SearchViewController::searchBarSearchButtonClicked(platform::SearchBar&) {
   recordNewSearchStatistic(NewSearchStatistic::kSearchButton);
-  searchLoadingView_->stopAnimation();
-  vIconScrollBk_->setHidden(true);
-  searchHotWordsView_->setHidden(true);
-  MarketSearchScreen::searchBarSearchButtonClicked(bar);
+  const std::string text = searchBar_->text();
+  kAppMarketSearchHistroryManager::defaultManager().addKeyword(text);
+  showActivityView();
+  startSearch(text, false);
 }
 
 void SearchViewController::searchKeyWord(const std::string& keyword) {
   kAppMarketSearchHistroryManager::defaultManager().addKeyword(keyword);
+  searchBar_->setHidden(true);
+  showActivityView();
+  startSearch(keyword, false);
+}
+
+// A search is under way: the index's spinner, the panel and the cloud give way to the battery.
+void SearchViewController::showActivityView() {
   searchLoadingView_->stopAnimation();
   vIconScrollBk_->setHidden(true);
   searchHotWordsView_->setHidden(true);
-  searchBar_->setHidden(true);
-  startSearch(keyword, true);
+  batteryLoadingView_->setHidden(false);
+  batteryLoadingView_->startAnimation();
+}
+
+void SearchViewController::showTableView() {
+  MarketSearchScreen::showTableView();
+  loadingView_->setHidden(true);
+  tableView_->setUserInteractionEnabled(true);
 }
 
 void SearchViewController::onSearchFinished() { searchLoadingView_->stopAnimation(); }
@@ -176,7 +186,7 @@ bool SearchViewController::searchBarShouldBeginEditing(platform::SearchBar&) {
 }
 
 bool SearchViewController::searchBarShouldEndEditing(platform::SearchBar&) {
-  if (searchBar_->text().empty() && newSearchNetworkReachable() && vIconScroll_) vIconScrollBk_->setHidden(false);
+  if (searchBar_->text().empty() && newSearchNetworkReachable()) vIconScrollBk_->setHidden(false);
   beginEditingLook(false);
   return true;
 }
@@ -195,11 +205,7 @@ void SearchViewController::showCloud(bool shown) {
 }
 
 void SearchViewController::showActivityWhenSearch() {
-  searchLoadingView_->stopAnimation();
-  vIconScrollBk_->setHidden(true);
-  searchHotWordsView_->setHidden(true);
-  batteryLoadingView_->setHidden(false);
-  batteryLoadingView_->startAnimation();
+  showActivityView();
   if (vIconScroll_) vIconScroll_->setUserInteractionEnabled(false);
 }
 
@@ -224,10 +230,10 @@ void SearchViewController::onAppItemSelectedWithIndex(int index) {
   showCloud(true);
 }
 
-// The source's search index came: the panel shows, unless the user has moved on to a search.
+// The source's search index came: the recommendation panel shows.
 void SearchViewController::appSearchResultIsNotNull() {
   searchLoadingView_->stopAnimation();
-  if (!bFromRoot_ && !searchHotWordsView_->isHidden()) vIconScrollBk_->setHidden(false);
+  vIconScrollBk_->setHidden(false);
 }
 
 void SearchViewController::appDataSourceReturnFail() { searchLoadingView_->stopAnimation(); }

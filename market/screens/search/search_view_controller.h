@@ -3,7 +3,7 @@
 // keyword (the market root's plain search bar), it shows only that keyword's results over the
 // whole screen and its bar stays hidden; made without one, it shows its own bar, the hot-word panel
 // and a row of recommended apps, both from the search index it asks for its own collection. Keyword
-// searches, results, suggestions and click reports are the shared search screen's; a failure
+// searches, results, suggestions and click reports are the shared search screen's; no network
 // while its search is in flight says "网络错误", an empty answer "无搜索结果". Main thread.
 
 #include <memory>
@@ -41,6 +41,8 @@ class SearchViewController final : public MarketSearchScreen,
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
   bool searchBarShouldEndEditing(platform::SearchBar& bar) override;
   void searchKeyWord(const std::string& keyword);
+  void showActivityView();
+  void showTableView() override;
   void maskButtonDidClicked() override;
 
   // The cloud, the recommended row and the newer data source.

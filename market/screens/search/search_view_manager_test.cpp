@@ -9,6 +9,7 @@
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -258,6 +259,17 @@ TEST_F(SearchOverlay, TheSuggestionRowsDownloadOpensTheStorePageOrOnlyAWebLink) 
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
   ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(server_.hits("/count"), 1);
+  // An id that is no whole number: the press is reported, nothing opens, the log says why.
+  {
+    const platform::LogCapture log;
+    auto cell = kSearchThinkAppCell::create();
+    cell->updateVew(Value(Dictionary{{"id", "21abc"}, {"n", "潮汐时钟"}, {"ju", "0"}, {"u", "https://apps.example/app/id21"}}));
+    cell->btnDownLoadApp().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    ASSERT_TRUE(settledWith([&] { return server_.hits("/count") == 2; }));
+    EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
+    EXPECT_FALSE(platform::StoreProductPage::presented());
+    EXPECT_TRUE(log.contains("market: suggestion store page not opened for the id 21abc"));
+  }
   EXPECT_EQ(notices.size(), 1u);
 }
 
@@ -295,6 +307,21 @@ TEST(SearchBar, PlaceholderCancelAndBackItem) {
   bar->setShowCancelButton(false, false);
   EXPECT_EQ(bar->backButton().alpha(), 1);
   EXPECT_EQ(bar->textFieldCtrl().frame(), platform::Rect(35, 14, 255, 22));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SearchAppMarketCell, TheMarketRowWithItsRightHandControlsFiftyPointsLeft) {
+  const std::shared_ptr<kAppMarketCell> plain = kAppMarketCell::create();
+  const std::shared_ptr<kAppMarketCell> moved = kSearchAppMarketCell::create();
+  const auto x = [](const platform::View& view) { return view.frame().origin.x; };
+  EXPECT_EQ(x(moved->btnDownLoadApp()), x(plain->btnDownLoadApp()) - 50);
+  EXPECT_EQ(x(moved->appOringinalPrize()), x(plain->appOringinalPrize()) - 50);
+  EXPECT_EQ(x(moved->sleshImageView()), x(plain->sleshImageView()) - 50);
+  EXPECT_EQ(moved->frame(), plain->frame());
+  EXPECT_EQ(moved->reuseIdentifier(), kAppMarketCell::kReuseIdentifier);
 }
 
 }  // namespace

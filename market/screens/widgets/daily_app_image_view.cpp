@@ -12,9 +12,18 @@
 using platform::Color;
 using platform::Rect;
 
+// The spinner stays stopped and hidden until a load starts.
 std::shared_ptr<kDailyAppImageView> kDailyAppImageView::create(const Rect& frame) {
   auto view = std::make_shared<kDailyAppImageView>(frame);
-  view->showSpinner(platform::ActivityIndicatorStyle::Gray);
+  view->addSpinner(platform::ActivityIndicatorStyle::Gray);
+  return view;
+}
+
+std::shared_ptr<kDailyAppImageView> kDailyAppImageView::create(const std::string& url, const Rect& frame,
+                                                               platform::OperationQueue& queue,
+                                                               platform::ActivityIndicatorStyle style) {
+  auto view = create(frame);
+  view->loadImageUrl(url, queue, style);
   return view;
 }
 
@@ -22,15 +31,19 @@ kDailyAppImageView::kDailyAppImageView(const Rect& frame) : platform::ImageView(
   setBackgroundColor(Color::lightGrayColor());
 }
 
+void kDailyAppImageView::addSpinner(platform::ActivityIndicatorStyle style) {
+  activityIndicatorView_ = std::make_shared<platform::ActivityIndicatorView>(style);
+  const platform::Size spinner = activityIndicatorView_->frame().size;
+  const platform::Size size = bounds().size;
+  activityIndicatorView_->setFrame(
+      Rect((size.width - spinner.width) / 2, (size.height - spinner.height) / 2, spinner.width, spinner.height));
+  activityIndicatorView_->stopAnimating();
+  activityIndicatorView_->setHidden(true);
+  addSubview(activityIndicatorView_);
+}
+
 void kDailyAppImageView::showSpinner(platform::ActivityIndicatorStyle style) {
-  if (!activityIndicatorView_) {
-    activityIndicatorView_ = std::make_shared<platform::ActivityIndicatorView>(style);
-    const platform::Size spinner = activityIndicatorView_->frame().size;
-    const platform::Size size = bounds().size;
-    activityIndicatorView_->setFrame(
-        Rect((size.width - spinner.width) / 2, (size.height - spinner.height) / 2, spinner.width, spinner.height));
-    addSubview(activityIndicatorView_);
-  }
+  if (!activityIndicatorView_) addSpinner(style);
   activityIndicatorView_->setHidden(false);
   activityIndicatorView_->startAnimating();
 }

@@ -20,7 +20,12 @@ class kDailyAppImageView : public platform::ImageView, public kDailyAppGetImageO
   static constexpr int kFailedLabelTag = 983;
   static constexpr int kReloadButtonTag = 984;
 
+  // Made with its spinner stopped and hidden.
   static std::shared_ptr<kDailyAppImageView> create(const platform::Rect& frame);
+  // Made, then loading the picture at `url` on the queue.
+  static std::shared_ptr<kDailyAppImageView> create(const std::string& url, const platform::Rect& frame,
+                                                    platform::OperationQueue& queue,
+                                                    platform::ActivityIndicatorStyle style = platform::ActivityIndicatorStyle::Gray);
   explicit kDailyAppImageView(const platform::Rect& frame);
 
   void loadImageUrl(const std::string& url, platform::OperationQueue& queue,
@@ -32,6 +37,7 @@ class kDailyAppImageView : public platform::ImageView, public kDailyAppGetImageO
   platform::ActivityIndicatorView* activityIndicatorView() const { return activityIndicatorView_.get(); }
 
  private:
+  void addSpinner(platform::ActivityIndicatorStyle style);
   void showSpinner(platform::ActivityIndicatorStyle style);
 
   std::shared_ptr<platform::ActivityIndicatorView> activityIndicatorView_;

@@ -86,8 +86,11 @@ class kAppMarketCell : public platform::TableViewCell, private platform::StorePr
   const std::optional<std::string>& strReportPos() const { return strReportPos_; }
   bool isSharing() const { return sharing_; }
 
- private:
+ protected:
+  // Lays out the row's views; a derived row moves them afterwards.
   void buildLayout();
+
+ private:
   void buildPriceArea();
   void updatePrice(const platform::Value& record);
   void updateBadge(const platform::Value& record);

@@ -357,7 +357,14 @@ TEST(MarketDailyImage, AFailedPictureOffersAReloadThatAsksAgain) {
   server.route("/daily.png", platform::testing::Reply{.status = 404});
   platform::OperationQueue queue(1);
   auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
+  // Made, the view's spinner waits, stopped and hidden, centred; a load shows and starts it.
+  platform::ActivityIndicatorView& spinner = *view->activityIndicatorView();
+  EXPECT_TRUE(spinner.isHidden());
+  EXPECT_FALSE(spinner.isAnimating());
+  EXPECT_EQ(spinner.center(), platform::Point(150, 75));
   view->loadImageUrl(server.url("/daily.png"), queue);
+  EXPECT_FALSE(spinner.isHidden());
+  EXPECT_TRUE(spinner.isAnimating());
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
   EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
@@ -387,8 +394,8 @@ TEST(MarketDailyImage, ThePictureIsDecodedForTheViewsPixels) {
   for (const Case& c : {Case{"/wide.png", 2000, 1000, {2000, 1000}}, Case{"/tall.png", 1000, 2000, {2000, 1000}}}) {
     server.route(c.path, platform::testing::Reply{.body = platform::testing::greyPng(c.width, c.height)});
     platform::OperationQueue queue(1);
-    auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
-    view->loadImageUrl(server.url(c.path), queue);
+    auto view = kDailyAppImageView::create(server.url(c.path), platform::Rect(0, 0, 300, 150), queue);
+    EXPECT_TRUE(view->activityIndicatorView()->isAnimating()) << c.path;
     ASSERT_TRUE(platform::testing::settle());
     ASSERT_NE(view->image(), nullptr) << c.path;
     EXPECT_EQ(std::min(view->image()->pixelWidth(), view->image()->pixelHeight()), 300 * platform::Screen::main().scale())
