@@ -908,8 +908,8 @@ TEST_F(ViewerTest, ManyThumbnailsWithAFewLargeScreenshotsMakeAPageEach) {
   std::vector<std::string> thumbnails(NewBigImageViewController::kMostScreenshots + 1, server.url("/t.png"));
   viewer->view();
   viewer->updateViewWithSmallImageURLArray(thumbnails, {server.url("/s0.png"), server.url("/s1.png")}, 0, "5");
+  ASSERT_EQ(viewer->waitViews().size(), 2u);
   settleAndCheckShown(0);
-  EXPECT_EQ(viewer->waitViews().size(), 2u);
 }
 
 // The strip is the screenshot gallery's kind: the detail page hears its taps as the gallery's
