@@ -93,6 +93,11 @@ void addButtonsAndBanner(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
                       c.outline(c.bounds(), kCornerRadius, hairline());
                     }});
+  // A banner cover of the market root while its picture comes.
+  pieces.push_back({"placeholderImage.png", {320, 81}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateHigh(), slateRaised());
+                      c.icon("image", {160, 40.5}, 30, inkFaint());
+                    }});
   pieces.push_back({"countDownClock.png", {10, 10}, [](Canvas& c) { c.icon("schedule", {5, 5}, 10, slateDeep()); }});
   pieces.push_back({"app_view_mask_installed.png", {18, 18}, [](Canvas& c) {
                       c.badge({9, 9}, 8, accentSoft(), Color::whiteColor());

@@ -177,6 +177,11 @@ void AppRankViewController::viewDidLoad() {
   }));
 }
 
+void AppRankViewController::viewDidUnload() {
+  ViewController::viewDidUnload();
+  refreshHeaderView_.reset();
+}
+
 void AppRankViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   // A status-bar tap scrolls this table back to the first app, and no scroll view behind it.

@@ -66,6 +66,8 @@ class AppRankViewController : public platform::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  // A view dropped under memory pressure takes its refresh header along; the next load makes one.
+  void viewDidUnload() override;
   // Reports the page's use to the medals and takes the status bar's scroll-to-top.
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;

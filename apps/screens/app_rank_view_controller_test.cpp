@@ -19,6 +19,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/services/service_journal.h"
+#include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/bar_button_item.h"
@@ -78,6 +79,23 @@ TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) 
   auto shown = page_->sectionManager();
   platform::RunLoop::main().advanceBy(6 * AppRankViewController::kPollSeconds);
   EXPECT_EQ(page_->sectionManager(), shown) << "no poll remains once the loader ends";
+}
+
+// Covered by another page and dropped under memory pressure, the page comes back with a refresh
+// header on its new table.
+TEST_F(AppRankPageTest, AViewDroppedUnderMemoryPressureComesBackWithItsRefreshHeader) {
+  show();
+  ASSERT_TRUE(loadToEnd());
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  ASSERT_TRUE(platform::testing::settle());
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
+  ASSERT_FALSE(page_->isViewLoaded());
+  navigation_->popViewControllerAnimated(false);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(page_->isViewLoaded());
+  std::size_t headers = 0;
+  for (const auto& view : table().subviews()) headers += dynamic_cast<PleoRefreshTableHeaderView*>(view.get()) != nullptr;
+  EXPECT_EQ(headers, 1u);
 }
 
 TEST_F(AppRankPageTest, ARefreshDuringACycleStartsNone) {

@@ -1,6 +1,8 @@
 #include "apps/screens/big_image_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
@@ -36,16 +38,31 @@ void BigImageViewController::loadView() {
 }
 
 void BigImageViewController::build() {
+  buildPages(platform::Color::blackColor());
+  imageScrollView_->setContentOffset(platform::Point(touchedPosition_ * pagePitch(), 0));
+  view()->addSubview(showBigImageView_);
+}
+
+double BigImageViewController::pagePitch() const {
+  return (landscape_ ? galleryScreenHeight() : galleryScreenWidth()) + kPageGap;
+}
+
+std::shared_ptr<ImageWaitView> BigImageViewController::makeWaitView(const platform::Rect& frame) const {
+  return std::make_shared<ImageWaitView>(frame);
+}
+
+void BigImageViewController::buildPages(const platform::Color& background) {
   const double pw = landscape_ ? galleryScreenHeight() : galleryScreenWidth();
   const double ph = landscape_ ? galleryScreenWidth() : galleryScreenHeight();
-  const double pitch = pw + kPageGap;
+  const double pitch = pagePitch();
   showBigImageView_ = std::make_shared<platform::View>(platform::Rect(0, 0, pw, ph));
-  showBigImageView_->setBackgroundColor(platform::Color::blackColor());
+  showBigImageView_->setBackgroundColor(background);
   imageScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(-10, 0, pitch, ph));
   auto self = std::static_pointer_cast<BigImageViewController>(shared_from_this());
   for (int page = 0; page < imageviewCount_; ++page) {
-    auto wait = std::make_shared<ImageWaitView>(platform::Rect(10 + page * pitch, 0, pw, ph));
+    std::shared_ptr<ImageWaitView> wait = makeWaitView(platform::Rect(10 + page * pitch, 0, pw, ph));
     wait->setBackgroundColor(platform::Color::clearColor());
+    wait->setImageStatus(ImageWaitView::kIdle);
     wait->setUserInfo(platform::Value::dictionary({{"size", "big"}, {"index", page}}));
     wait->setDelegate(self);
     imageScrollView_->addSubview(wait);
@@ -61,8 +78,6 @@ void BigImageViewController::build() {
   pageControl_->setCurrentPage(touchedPosition_);
   showBigImageView_->addSubview(pageControl_);
   imageScrollView_->setContentSize(platform::Size(imageviewCount_ * pitch, ph));
-  imageScrollView_->setContentOffset(platform::Point(touchedPosition_ * pitch, 0));
-  view()->addSubview(showBigImageView_);
 }
 
 void BigImageViewController::viewDidLoad() {
@@ -70,23 +85,43 @@ void BigImageViewController::viewDidLoad() {
   showNumIndexImage(touchedPosition_);
 }
 
+// The platform's screen stays upright and asks no controller whether it may turn; the gallery answers
+// for the turns it lays itself out for all the same.
+bool BigImageViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
+  return orientation != platform::InterfaceOrientation::PortraitUpsideDown;
+}
+
+unsigned BigImageViewController::supportedInterfaceOrientations() const {
+  return platform::InterfaceOrientationMask::kPortrait | platform::InterfaceOrientationMask::kLandscapeLeft |
+         platform::InterfaceOrientationMask::kLandscapeRight;
+}
+
+bool BigImageViewController::formsURL(const std::string& text) {
+  constexpr std::string_view kNotInURLs = "\"<>\\^`{|}";
+  return !text.empty() && std::ranges::all_of(text, [kNotInURLs](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x7F && kNotInURLs.find(c) == std::string_view::npos;
+  });
+}
+
+std::shared_ptr<const platform::Image> BigImageViewController::placeholderForPage(int page) const {
+  if (page >= static_cast<int>(arrSmallImageURLs_.size())) return nullptr;
+  return arrBigWaitImgs_[page]->cachedPictureFitted(arrSmallImageURLs_[page]);
+}
+
 void BigImageViewController::loadPage(int page) {
   ImageWaitView& wait = *arrBigWaitImgs_[page];
   wait.setBIsEnable(true);
   wait.setImageStatus(ImageWaitView::kLoading);
   wait.startActivityAnimation();
-  std::shared_ptr<const platform::Image> placeholder;
-  if (page < static_cast<int>(arrSmallImageURLs_.size())) {
-    placeholder = wait.cachedPictureFitted(arrSmallImageURLs_[page]);
-  }
-  wait.setImageWithURL(arrBigImageURLs_[page], placeholder);
+  wait.setImageWithURL(arrBigImageURLs_[page], placeholderForPage(page));
 }
 
 void BigImageViewController::showNumIndexImage(int page) {
   if (page < 0 || page >= imageviewCount_) return;
   const int status = arrBigWaitImgs_[page]->imageStatus();
   if (status == ImageWaitView::kLoading || status == ImageWaitView::kLoaded) return;
-  if (!arrBigImageURLs_[page].empty()) loadPage(page);
+  if (formsURL(arrBigImageURLs_[page])) loadPage(page);
   if (page + 1 < imageviewCount_) loadPage(page + 1);
   if (page >= 1) loadPage(page - 1);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The screenshot gallery: a black full-screen pager with one ImageWaitView per screenshot and a
 // page control. It loads the big picture of the page shown and of both neighbours, with the small
-// picture already in the cache as placeholder, and follows the device between portrait and both
-// landscape orientations (never upside down), keeping the page shown. Main thread only; the
+// picture already in the cache as placeholder (the page shown only when its address forms a URL),
+// and answers portrait and both landscape orientations (never upside down), keeping the page shown
+// through a turn. The detail page's screenshot viewer is a kind of it. Main thread only; the
 // delegate is held weakly.
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "apps/screens/image_wait_view.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -21,6 +23,8 @@ class BigImageViewControllerDelegate {
  public:
   virtual ~BigImageViewControllerDelegate() = default;
   virtual void BigImageViewControllerDisappearAtIndex(int page) = 0;
+  // Told by the viewers whose pages know whether they were full screen and wide.
+  virtual void BigImageViewControllerDisappearAtIndex(int /*page*/, bool /*isBigImage*/, bool /*imageIsHorizontal*/) {}
 };
 
 class BigImageViewController : public platform::ViewController,
@@ -36,9 +40,14 @@ class BigImageViewController : public platform::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
+  unsigned supportedInterfaceOrientations() const override;
 
   // Loads page n and its neighbours; a page loading or loaded is left alone, its neighbours not.
+  // Page n is asked for only when its address forms a URL, its neighbours whatever theirs is.
   void showNumIndexImage(int page);
+  // Whether the text can be read as a URL: not empty, and only the characters a URL may hold.
+  static bool formsURL(const std::string& text);
   void setUI2Portrait();
   void setUI2Landscape();
   // Before a rotation: lays the gallery out for the new orientation (nothing for upside down).
@@ -59,11 +68,15 @@ class BigImageViewController : public platform::ViewController,
   platform::PageControl& pageControl() const { return *pageControl_; }
   bool isLandscape() const { return landscape_; }
 
- private:
+ protected:
   BigImageViewController() = default;
-  void build();
-  void loadPage(int page);
-  int pageAtOffset() const;
+  // The container in that colour, the paged strip of one page a picture (made by makeWaitView) and
+  // the page control, laid out for the orientation; the offset is left to the caller.
+  void buildPages(const platform::Color& background);
+  virtual std::shared_ptr<ImageWaitView> makeWaitView(const platform::Rect& frame) const;
+  // What a page shows while its big picture loads.
+  virtual std::shared_ptr<const platform::Image> placeholderForPage(int page) const;
+  double pagePitch() const;
 
   std::vector<std::string> arrSmallImageURLs_, arrBigImageURLs_;
   std::vector<std::shared_ptr<ImageWaitView>> arrBigWaitImgs_;
@@ -76,4 +89,9 @@ class BigImageViewController : public platform::ViewController,
   int imageviewCount_ = 0;
   bool isRotating_ = false;
   bool landscape_ = false;
+
+ private:
+  void build();
+  void loadPage(int page);
+  int pageAtOffset() const;
 };

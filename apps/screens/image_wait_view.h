@@ -50,7 +50,8 @@ class ImageWaitView : public platform::View {
   // A picture among the application's resources, shown as a finished load; one that is missing
   // counts as a failed load.
   void setImageWithNmae(const std::string& name);
-  void setImage(std::shared_ptr<const platform::Image> image, const std::string& tip, bool autoSize);
+  // Lays the picture out and shows it; a kind of page may lay it out its own way.
+  virtual void setImage(std::shared_ptr<const platform::Image> image, const std::string& tip, bool autoSize);
   void setTransitImage(const std::shared_ptr<const platform::Image>& image);
   void refreshBigImageUI(double width, double height);
   void resizeFrame(const platform::Rect& frame);

@@ -169,6 +169,31 @@ TEST_F(PictureViewsTest, GalleryLoadsThePageAndItsNeighboursAndKeepsThePageOnRot
   EXPECT_EQ(delegate->touched, 1);
 }
 
+// A page whose big address does not form a URL is not asked for; its neighbours are. The gallery
+// answers the turns it follows: portrait and both landscapes, never upside down.
+TEST_F(PictureViewsTest, GallerySkipsAPageWithoutAURLAndAnswersItsOrientations) {
+  const std::string url = server_.url("/shot/big.png");
+  for (const std::string& notURL : {std::string("shot 1.png"), std::string("shot{1}.png"), std::string("截图.png")}) {
+    auto gallery = BigImageViewController::create({}, {url, notURL, url}, 1, "1");
+    gallery->view();
+    std::vector<int> statuses;
+    for (const auto& view : gallery->waitViews()) statuses.push_back(view->imageStatus());
+    EXPECT_EQ(statuses, (std::vector<int>{2, 0, 2})) << notURL;
+  }
+  EXPECT_TRUE(BigImageViewController::formsURL(url));
+  auto gallery = BigImageViewController::create({}, {url}, 0, "1");
+  using platform::InterfaceOrientation;
+  for (auto [orientation, answer] : {std::pair{InterfaceOrientation::Portrait, true}, std::pair{InterfaceOrientation::LandscapeLeft, true},
+                                     std::pair{InterfaceOrientation::LandscapeRight, true},
+                                     std::pair{InterfaceOrientation::PortraitUpsideDown, false}}) {
+    EXPECT_EQ(gallery->shouldAutorotateToInterfaceOrientation(orientation), answer) << static_cast<int>(orientation);
+  }
+  EXPECT_EQ(gallery->supportedInterfaceOrientations(), platform::InterfaceOrientationMask::kPortrait |
+                                                           platform::InterfaceOrientationMask::kLandscapeLeft |
+                                                           platform::InterfaceOrientationMask::kLandscapeRight);
+  ASSERT_TRUE(platform::testing::settle());
+}
+
 // The small picture shown while a page's own loads is fitted inside the page, and decoded at the
 // pixels it fills there: it was decoded whole, 1280 x 1920 for 640 x 960 on either screen.
 TEST_F(PictureViewsTest, GalleryShowsTheSmallPictureAtThePagesPixelsWhileItsOwnLoads) {

@@ -57,7 +57,7 @@ struct CvnShareData {
   std::optional<platform::Data> imageData;
   std::shared_ptr<const platform::Image> thumbImage;
   std::optional<std::string> appName;
-  std::uint32_t appId = 0;
+  std::int64_t appId = 0;
   std::string strTitle;
   std::string strDescirption;
   std::shared_ptr<const platform::Image> imgIcon;

@@ -230,6 +230,20 @@ TEST_P(MarketDetailEnglishGallery, ALongGenreOnItsWidenedBadge) {
   EXPECT_EQ(page_->genreLabel().text(), "Productivity");
 }
 
+// The screenshot strip pulled to full screen, and the description unfolded, for an English reader.
+TEST_P(MarketDetailEnglishGallery, ScreenshotsFullScreenAndTheDescriptionUnfolded) {
+  openDetail("1001");
+  page_->showDetailTextView();
+  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text unfolds
+  write("detail_unfolded");
+  page_->showDetailTextView();
+  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text folds
+  page_->baseScrollView().setContentOffset({0, -70});
+  ASSERT_TRUE(platform::testing::settleFor(1));  // the screenshots slide to full screen
+  write("detail_fullscreen");
+  EXPECT_TRUE(page_->isFullScreen());
+}
+
 constexpr market_gallery::GalleryCase kEnglishCases[] = {{"en", 480}, {"en", 568}};
 INSTANTIATE_TEST_SUITE_P(English, MarketDetailEnglishGallery, ::testing::ValuesIn(kEnglishCases), market_gallery::caseName);
 

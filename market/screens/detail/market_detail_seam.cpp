@@ -7,14 +7,13 @@
 
 namespace market_seam {
 
-void openAppDetail(const AppDetailRequest& request) {
-  if (!request.record.isDictionary()) return;
+std::shared_ptr<NewApplicationDetailViewController> openAppDetail(const AppDetailRequest& request) {
+  if (!request.record.isDictionary()) return nullptr;
   platform::log("market", "app detail page for app " + request.record["id"].stringValue() + ", list " +
                               std::to_string(request.parentType));
   auto page = NewApplicationDetailViewController::create();
   page->setWeixinShare(request.share);
-  // An app opened by its id alone fills its header only when the detail arrives.
-  page->setBIsRefreshAllInfo(request.record.count() == 1 && request.parentType == 0);
+  page->setBIsRefreshAllInfo(request.refreshAllInfo);
   if (request.reportPos) {
     page->setAppInfoModel(request.record, request.parentType, *request.reportPos);
   } else {
@@ -24,6 +23,7 @@ void openAppDetail(const AppDetailRequest& request) {
   page->setStrNotificationKey(std::nullopt);
   page->setParentFullScreen(request.parentFullScreen.value_or(request.parentType == 4 || request.parentType == 5));
   page->showAppDetailViewAnination();
+  return page;
 }
 
 }  // namespace market_seam

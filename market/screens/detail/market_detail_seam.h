@@ -4,10 +4,13 @@
 // openers' order and lays it over the tab bar interface (nothing while another page is opening).
 // Main thread.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/value.h"
+
+class NewApplicationDetailViewController;
 
 namespace market_seam {
 
@@ -20,8 +23,12 @@ struct AppDetailRequest {
   std::optional<std::string> reportPos = std::nullopt;
   // The opener hides the tab bar itself; by default only the older album list does.
   std::optional<bool> parentFullScreen = std::nullopt;
+  // The header is filled only when the detail arrives: the older market's root, opening an app by
+  // its id, asks this.
+  bool refreshAllInfo = false;
 };
 
-void openAppDetail(const AppDetailRequest& request);
+// Answers the page made (null for a record that is no dictionary).
+std::shared_ptr<NewApplicationDetailViewController> openAppDetail(const AppDetailRequest& request);
 
 }  // namespace market_seam

@@ -19,6 +19,7 @@
 #include "market/screens/detail/new_application_detail_view_controller.h"
 #include "market/screens/detail/new_big_image_view_controller.h"
 #include "market/screens/market_screens_module.h"
+#include "messages/share/share_data.h"
 #include "net/net_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -244,6 +245,63 @@ TEST_F(DetailPageTest, AStoredDetailShowsAtOnceAndAsksOnlyTheUpdateUntilItsStamp
   EXPECT_EQ(server.hits("/data/app-d-5.json"), 1);
 }
 
+// The newer root opens an app by its id with the header filled as the record allows: the detail
+// brings the name, the rating and the countdown, though the design's detail fill sets none of them.
+// Only the older market's root leaves the header to the detail and counts nothing down.
+TEST_F(DetailPageTest, AnAppOpenedByItsIdShowsItsNameAndCountdownWithTheDetail) {
+  Value detail = platform::parseJSON(fx::detailReply(41, "zh-Hans"));
+  detail.set("itm", 1);
+  detail.set("ent", static_cast<std::int64_t>(platform::Clock::current().now()) + 3725);
+  detail.set("r", "4.5");
+  server.route("/data/app-41.json", Reply{.body = fx::json(detail)});
+  std::shared_ptr<Page> newer = market_seam::openAppDetail(
+      {.record = Value(Dictionary{{"id", "41"}}), .parentType = 0, .share = false, .parentFullScreen = true});
+  ASSERT_TRUE(newer);
+  EXPECT_EQ(newer->nameLabel().text(), "");
+  settle("/data/app-41.json", 1);
+  EXPECT_EQ(newer->nameLabel().text(), detail["n"].stringValue());
+  EXPECT_EQ(newer->starImageView().image(), platform::Image::named("Star9.png"));
+  EXPECT_FALSE(newer->countdownStrip().isHidden());
+  EXPECT_EQ(newer->countdownLabel().text(),
+            Page::countdownText(detail["ent"].integerValue() - static_cast<std::int64_t>(platform::Clock::current().now())));
+  std::shared_ptr<Page> older = market_seam::openAppDetail(
+      {.record = Value(Dictionary{{"id", "41"}}), .parentType = 0, .share = false, .refreshAllInfo = true});
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->nameLabel().text(), detail["n"].stringValue()) << "the stored detail fills it at once";
+  EXPECT_TRUE(older->countdownStrip().isHidden());
+  advance(0.5);
+}
+
+// Before its detail the header shows the app's own icon (the detail icon, asked for though the list
+// icon is at hand) and no size; the fold control is its picture and label on the page.
+TEST_F(DetailPageTest, TheHeaderAsksTheDetailIconAndShowsNoSizeBeforeTheDetail) {
+  server.route("/lic.png", Reply{.body = detailPng(57, 57)});
+  server.route("/dic.png", Reply{.body = detailPng(78, 78)});
+  bool kept = false;
+  platform::ImageCache::shared().prefetch(server.url("/lic.png"), &kept, [&kept] { kept = true; });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(kept);
+  auto page = open(Value(Dictionary{{"id", "42"}, {"n", "Tide"}, {"s", "12 MB"}, {"lic", server.url("/lic.png")},
+                                    {"dic", server.url("/dic.png")}}));
+  EXPECT_EQ(page->sizeLabel().text(), "");
+  settle("/dic.png", 1);
+  EXPECT_EQ(server.hits("/dic.png"), 1);
+  EXPECT_FALSE(page->isEnabled()) << "no detail came";
+  page->refreshPriceView();
+  EXPECT_EQ(page->sizeLabel().text(), "");
+  for (const auto& part : page->showMoreButton().subviews()) {
+    EXPECT_EQ(part->backgroundColor().alpha, 0) << "no plate behind the fold control";
+  }
+}
+
+// The share carries the app's id whole, past 32 bits.
+TEST_F(DetailPageTest, TheShareCarriesTheWholeAppId) {
+  auto page = Page::create();
+  page->setAppInfoModel(Value(Dictionary{{"id", "5000000001"}, {"n", "Tide"}}), 5);
+  page->updateUIDataRefreshCommend(false);
+  EXPECT_EQ(page->shareData()->appId, 5000000001);
+}
+
 TEST_F(DetailPageTest, FailuresShowOneToastIn2Point2Seconds) {
   auto page = Page::create();
   page->setAppInfoModel(Value(Dictionary{{"id", "5"}}), 5);
@@ -416,8 +474,8 @@ TEST_F(DetailPageTest, FieldsOfTheWrongKindShowNothingForThemAndTheRestAsUsual) 
       {"ent", Value(std::numeric_limits<std::int64_t>::min()), [](const Page& page) { return page.countdownStrip().isHidden(); }},
       // The small screenshots are not needed for the big ones.
       {"it", Value("https://apps.example/shot.png"),
-       [count = good["im"].count()](const Page& page) { return count > 0 && page.gallery().pages().size() == count; }},
-      {"im", Value(Dictionary{{"0", "https://apps.example/shot.png"}}), [](const Page& page) { return page.gallery().pages().empty(); }},
+       [count = good["im"].count()](const Page& page) { return count > 0 && page.gallery().waitViews().size() == count; }},
+      {"im", Value(Dictionary{{"0", "https://apps.example/shot.png"}}), [](const Page& page) { return page.gallery().waitViews().empty(); }},
   };
   for (const auto& c : cases) {
     Value record = good;
@@ -748,7 +806,7 @@ class ViewerTest : public ::testing::Test {
   // Every screenshot asked for in, then that page shown.
   void settleAndCheckShown(int page) {
     ASSERT_TRUE(platform::testing::settle());
-    ASSERT_EQ(viewer->pages()[static_cast<std::size_t>(page)]->imageStatus(), ImageWaitView::kLoaded) << page;
+    ASSERT_EQ(viewer->page(static_cast<std::size_t>(page)).imageStatus(), ImageWaitView::kLoaded) << page;
   }
   platform::testing::HttpTestServer server;
   std::shared_ptr<NewBigImageViewController> viewer = NewBigImageViewController::create();
@@ -760,7 +818,7 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
   settleAndCheckShown(0);
   settleAndCheckShown(1);
   EXPECT_EQ(server.hits("/s2.png"), 0);
-  viewer->imageScrollView()->setContentOffset({2 * NewBigImageViewController::pageStep(), 0});
+  viewer->imageScrollView().setContentOffset({2 * NewBigImageViewController::pageStep(), 0});
   settleAndCheckShown(3);
   EXPECT_EQ(viewer->touchedPosition(), 2);
   EXPECT_EQ(server.hits("/s2.png"), 1);
@@ -772,7 +830,7 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
   later->updateViewWithSmallImageURLArray({}, {server.url("/s0.png"), server.url("/s1.png"), server.url("/s2.png"), server.url("/s3.png")},
                                           3, "5");
   EXPECT_DOUBLE_EQ(NewBigImageViewController::pageStep(), 340);
-  EXPECT_DOUBLE_EQ(later->imageScrollView()->contentOffset().x, 3 * 340 + 1);
+  EXPECT_DOUBLE_EQ(later->imageScrollView().contentOffset().x, 3 * 340 + 1);
   EXPECT_EQ(later->touchedPosition(), 3);
 }
 
@@ -789,7 +847,7 @@ TEST_F(ViewerTest, ACachedScreenshotShowsAtOnceAtThePagesPixels) {
     ASSERT_TRUE(kept);
     viewer = NewBigImageViewController::create();
     build({path});
-    std::shared_ptr<const platform::Image> shown = viewer->pages()[0]->imageView().image();
+    std::shared_ptr<const platform::Image> shown = viewer->page(0).imageView().image();
     ASSERT_TRUE(shown) << height;
     EXPECT_EQ(shown->pixelWidth(), 640) << height;
     EXPECT_EQ(shown->pixelHeight(), 960) << height;
@@ -803,7 +861,7 @@ TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {
   build({"/gone.png"});
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(server.hits("/gone.png"), 1);
-  ASSERT_EQ(viewer->pages()[0]->imageStatus(), 0);
+  ASSERT_EQ(viewer->page(0).imageStatus(), 0);
   server.route("/gone.png", Reply{.body = detailPng(64, 96)});
   viewer->showNumIndexImage(0);
   settleAndCheckShown(0);
@@ -825,13 +883,56 @@ TEST_F(ViewerTest, AListOverTheBoundMakesNoPageAndOneAtItPagesAsUsual) {
     EXPECT_TRUE(log.contains("the screenshots of app 5 are refused: it lists 33, more than 32"));
   }
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_TRUE(viewer->pages().empty());
+  EXPECT_TRUE(viewer->waitViews().empty());
   EXPECT_TRUE(server.requests().empty());
 
   build(paths(most));
   settleAndCheckShown(0);
-  EXPECT_EQ(viewer->pages().size(), most);
+  EXPECT_EQ(viewer->waitViews().size(), most);
   EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// The shown page is asked for only when its text forms a URL; its neighbours whatever it holds.
+TEST_F(ViewerTest, APageWhoseTextIsNoURLStaysIdleAndItsNeighbourLoads) {
+  server.route("/s1.png", Reply{.body = detailPng(64, 96)});
+  viewer->view();
+  viewer->updateViewWithSmallImageURLArray({}, {"shot one.png", server.url("/s1.png")}, 0, "5");
+  settleAndCheckShown(1);
+  EXPECT_EQ(viewer->page(0).imageStatus(), ImageWaitView::kIdle);
+  EXPECT_EQ(server.hits("/s1.png"), 1);
+}
+
+// The pages are the large screenshots: the thumbnails, however many, are not bounded.
+TEST_F(ViewerTest, ManyThumbnailsWithAFewLargeScreenshotsMakeAPageEach) {
+  server.setFallback([png = detailPng(64, 96)](const platform::testing::ServedRequest&) { return Reply{.body = png}; });
+  std::vector<std::string> thumbnails(NewBigImageViewController::kMostScreenshots + 1, server.url("/t.png"));
+  viewer->view();
+  viewer->updateViewWithSmallImageURLArray(thumbnails, {server.url("/s0.png"), server.url("/s1.png")}, 0, "5");
+  ASSERT_EQ(viewer->waitViews().size(), 2u);
+  settleAndCheckShown(0);
+}
+
+// The strip is the screenshot gallery's kind: the detail page hears its taps as the gallery's
+// delegate, with the tapped page's index and its flags.
+TEST_F(ViewerTest, TheStripIsAGalleryWhoseTapsCarryThePagesFlags) {
+  struct Taps : BigImageViewControllerDelegate {
+    std::vector<std::tuple<int, bool, bool>> told;
+    void BigImageViewControllerDisappearAtIndex(int) override { told.emplace_back(-1, false, false); }
+    void BigImageViewControllerDisappearAtIndex(int page, bool big, bool wide) override { told.emplace_back(page, big, wide); }
+  };
+  auto taps = std::make_shared<Taps>();
+  std::shared_ptr<BigImageViewController> gallery = viewer;
+  gallery->setDelegate(taps);
+  build({"/s0.png", "/s1.png"});
+  viewer->page(1).setImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+  viewer->reSetIsFullImage();
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(viewer->view());
+  viewer->imageScrollView().setContentOffset({NewBigImageViewController::pageStep(), 0});
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(viewer->page(1).button()));
+  EXPECT_EQ(taps->told, (std::vector<std::tuple<int, bool, bool>>{{1, true, true}}));
 }
 
 void expectFrameNear(const Rect& actual, const Rect& expected, double screenHeight) {
@@ -850,20 +951,20 @@ TEST_F(ViewerTest, WideScreenshotsLieInTheBandAndTurnFullScreenUprightOnesFillTh
                         Case{568, Rect(0, 125, 320, 568 * 2.0 / 3 - 70), Rect(0, 0, 320, 568)}}) {
     platform::Screen::setMainBounds({320, c.screenHeight});
     NewImageWaitView page(Rect(0, 0, 320, c.screenHeight));
-    page.layOutImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+    page.setImage(platform::Image::fromData(detailPng(960, 640)), "", false);
     expectFrameNear(page.imageView().frame(), c.wide, c.screenHeight);
     page.reSetIsBigImage();
     page.changeItFrame(false);
     expectFrameNear(page.imageView().frame(), Rect(0, 0, 320, c.screenHeight), c.screenHeight);
     NewImageWaitView upright(Rect(0, 0, 320, c.screenHeight));
-    upright.layOutImage(platform::Image::fromData(detailPng(640, 960)), "", false);
+    upright.setImage(platform::Image::fromData(detailPng(640, 960)), "", false);
     upright.changeItFrame(false);
     expectFrameNear(upright.imageView().frame(), c.upright, c.screenHeight);
     // A picture arriving while full screen, after a turn was asked, is turned at its layout.
     NewImageWaitView late(Rect(0, 0, 320, c.screenHeight));
     late.reSetIsBigImage();
     late.changeItFrame(false);
-    late.layOutImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+    late.setImage(platform::Image::fromData(detailPng(960, 640)), "", false);
     expectFrameNear(late.imageView().frame(), Rect(0, 0, 320, c.screenHeight), c.screenHeight);
   }
 }

@@ -208,10 +208,7 @@ std::string NewApplicationDetailViewController::shareBody(const Value& record) {
   return platform::format(platform::localizedString("appsharecontentShort"), {name});
 }
 
-void NewApplicationDetailViewController::showShareMenu() {
-  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "详情页.分享App", 1);
-  CvnApp::currentApp().logEvent("Market.ShareApp");
-  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("Market.ShareApp");
+std::shared_ptr<CvnShareData> NewApplicationDetailViewController::shareData() const {
   std::shared_ptr<CvnShareData> data = CvnShareData::dataWithBody(shareBody(dicAppDetail_));
   const std::shared_ptr<const platform::Image> icon = iconImageView_->image();
   data->thumbImage = icon;
@@ -220,7 +217,7 @@ void NewApplicationDetailViewController::showShareMenu() {
   data->title = platform::format("%@ %@ %@", {platform::localizedString("weixin_share_title"),
                                               dicAppDetail_["n"].stringValue(), dicAppDetail_["in"].stringValue()});
   data->url = dicAppDetail_["u"].stringValue();
-  data->appId = static_cast<std::uint32_t>(dicAppDetail_["id"].integerValue());
+  data->appId = dicAppDetail_["id"].integerValue();
   data->strTitle = nameLabel_->text();
   data->strDescirption = dicAppDetail_["in"].stringValue();
   data->siteName = platform::localizedString("qqspace_site_name");
@@ -233,6 +230,14 @@ void NewApplicationDetailViewController::showShareMenu() {
     data->imageUrl.clear();
     data->imageName = kShareDefaultImageName;
   }
+  return data;
+}
+
+void NewApplicationDetailViewController::showShareMenu() {
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "详情页.分享App", 1);
+  CvnApp::currentApp().logEvent("Market.ShareApp");
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("Market.ShareApp");
+  std::shared_ptr<CvnShareData> data = shareData();
   CvnShare::exShowWithData(data, shared_from_this(), [](const CvnShareResult& result) {
     if (!result.succeed()) return;
     platform::NotificationCenter::defaultCenter().post(

@@ -92,27 +92,39 @@ double NewApplicationDetailViewController::foldDuration(double textHeight) {
 
 void NewApplicationDetailViewController::updateUIDataInMainThread() {
   if (!dicAppDetail_.isDictionary()) return;
-  showIcon(true);
-  refreshPriceView();
+  showHeaderIcon();
+  showPrice();
   nameLabel_->setText(dicAppDetail_["n"].stringValue());
   strAppDownloadURL_ = dicAppDetail_["u"].stringValue();
   showRating();
   if (!bIsRefreshAllInfo_) startCountdownIfAny();
 }
 
-void NewApplicationDetailViewController::showIcon(bool) {
-  auto placeholder = platform::Image::named("detail_icon_place");
+// The detail icon, else the list icon: the cache's picture of it at once, else its download.
+void NewApplicationDetailViewController::showHeaderIcon() {
   std::optional<std::string> url = detailUrlOf(dicAppDetail_, "dic");
   if (!url) url = detailUrlOf(dicAppDetail_, "lic");
   std::shared_ptr<platform::ImageView> icon = iconImageView_;
-  // A cached detail icon, else a cached list icon, else the detail icon's download.
+  if (url) {
+    auto cached = platform::ImageCache::shared().cachedImage(*url, UIImageView_MyWebCache::pixelsShown(*icon));
+    if (cached) return icon->setImage(cached);
+  }
+  UIImageView_MyWebCache::setImageWithURL(icon, url, platform::Image::named("detail_icon_place"));
+}
+
+// With the detail: a cached detail icon, else a cached list icon, else the detail icon's download
+// (the list icon's without one).
+void NewApplicationDetailViewController::showDetailIcon() {
+  std::optional<std::string> url = detailUrlOf(dicAppDetail_, "dic");
+  if (!url) url = detailUrlOf(dicAppDetail_, "lic");
+  std::shared_ptr<platform::ImageView> icon = iconImageView_;
   for (const char* key : {"dic", "lic"}) {
     const std::optional<std::string> cachedUrl = detailUrlOf(dicAppDetail_, key);
     if (!cachedUrl) continue;
     auto cached = platform::ImageCache::shared().cachedImage(*cachedUrl, UIImageView_MyWebCache::pixelsShown(*icon));
     if (cached) return icon->setImage(cached);
   }
-  UIImageView_MyWebCache::setImageWithURL(icon, url, placeholder);
+  UIImageView_MyWebCache::setImageWithURL(icon, url, platform::Image::named("detail_icon_place"));
 }
 
 void NewApplicationDetailViewController::showRating() {
@@ -128,12 +140,21 @@ void NewApplicationDetailViewController::showRating() {
   detailInfoView_->addSubview(startImageView_);
 }
 
-void NewApplicationDetailViewController::refreshPriceView() {
-  if (!dicAppDetail_.isDictionary()) return;
-  sizeLabel_->setText(platform::format(platform::localizedString("NewfileSizeanddownloads"), {dicAppDetail_["s"].stringValue()}));
+void NewApplicationDetailViewController::showPrice() {
   bIsFree_ = dicAppDetail_["lf"].boolValue();
   priceView_->refreshViewWithPrice(dicAppDetail_["p"].stringValue(), dicAppDetail_["pp"].stringValue(), bIsFree_);
   if (bIsShareWeixin_) priceView_->setButtonLabelTitle("分享");
+}
+
+void NewApplicationDetailViewController::showSize() {
+  sizeLabel_->setText(platform::format(platform::localizedString("NewfileSizeanddownloads"), {dicAppDetail_["s"].stringValue()}));
+}
+
+// Only with the detail's data: an app opened from a list has no size to show before it.
+void NewApplicationDetailViewController::refreshPriceView() {
+  if (!bIsEnable_ || !dicAppDetail_.isDictionary()) return;
+  showSize();
+  showPrice();
 }
 
 // --- Countdown ------------------------------------------------------------------------------------------
@@ -175,11 +196,11 @@ void NewApplicationDetailViewController::refreshDataOnMainThread() {
   nameLabel_->setText(dicAppDetail_["n"].stringValue());
   showRating();
   if (!bIsRefreshAllInfo_) startCountdownIfAny();
-  sizeLabel_->setText(platform::format(platform::localizedString("NewfileSizeanddownloads"), {dicAppDetail_["s"].stringValue()}));
+  showSize();
   showGenre(dicAppDetail_["gn"].stringValue());
   updateLabel_->setText(downloadsText(dicAppDetail_["d"].integerValue(), LanguageCheck::isChinese()));
   textLabel_->setText(dicAppDetail_["di"].stringValue());
-  showIcon(true);
+  showDetailIcon();
   measureDescription();
   std::vector<std::string> small, big;
   for (const Value& url : dicAppDetail_["it"].arrayItems()) small.push_back(url.stringValue());

@@ -167,13 +167,8 @@ void NewApplicationDetailViewController::buildDescriptionBlock() {
   detailTextView_->addSubview(title);
   showMoreButton_ = std::make_shared<platform::Button>(Rect(260, 8, 85, 28));
   showMoreButton_->setImage(platform::Image::named("appdetail_more"), platform::ControlState::kNormal);
-  // The control runs off the page's right edge; only its first 60 points are on the page. Its pill
-  // is drawn whole within them, round at both ends, with the label and then the arrow inside it.
-  auto pill = std::make_shared<platform::View>(Rect(0, 0, 57, 28));
-  pill->setBackgroundColor(Color::fromRGB255(62, 66, 77));
-  pill->layer().setCornerRadius(14);
-  pill->setUserInteractionEnabled(false);
-  showMoreButton_->insertSubview(pill, 0);
+  // The control runs off the page's right edge; only its first 60 points are on the page: the
+  // label, then the arrow.
   showMoreButton_->setImageEdgeInsets({0, 41, 0, 32});
   moreLabel_ = detailLabel(Rect(7, 0, 34, 28), platform::Font::systemFont(14), Color::whiteColor());
   moreLabel_->setText(platform::localizedString("more"));

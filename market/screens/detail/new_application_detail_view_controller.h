@@ -31,6 +31,8 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
+struct CvnShareData;
+
 namespace platform {
 class ActivityIndicatorView;
 class Button;
@@ -41,7 +43,6 @@ class Label;
 class NewApplicationDetailViewController : public platform::ViewController,
                                            public PriceViewDelegate,
                                            public TipViewDelegate,
-                                           public NewBigImageViewControllerDelegate,
                                            public BigImageViewControllerDelegate,
                                            public platform::ScrollViewDelegate,
                                            public DataSourceDelegate,
@@ -118,6 +119,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   // A download of the app with that id, reported as the detail page's without a position.
   void postDownloadCountByAppId(const std::string& appId);
   void showShareMenu();
+  // What the share button hands the share kit for the app shown.
+  std::shared_ptr<CvnShareData> shareData() const;
   void cancelButtonClick();
   // The favourite confirmation over the application window; the page does not close while it moves.
   void showFavoriteAnimation();
@@ -145,7 +148,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void showBigImageAnimation();
   void hiddenBigImageAnimation();
   void startupBigView();
-  // A touch on the older gallery's picture: nothing follows.
+  // A touch on the older gallery's picture (or on the strip's, told with its flags above): nothing
+  // follows.
   void BigImageViewControllerDisappearAtIndex(int) override {}
   platform::View* showBigImageView() const { return showBigImageView_.get(); }
   platform::Rect bigImageAnimationedRect() const { return bigImageAnimationedRect_; }
@@ -215,7 +219,10 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void updateUIDataInMainThread();
   void refreshDataOnMainThread();
   void showRating();
-  void showIcon(bool preferCached);
+  void showHeaderIcon();
+  void showDetailIcon();
+  void showPrice();
+  void showSize();
   void startCountdownIfAny();
   void hiddenCountDown();
   void measureDescription();

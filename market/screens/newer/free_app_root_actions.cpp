@@ -171,7 +171,7 @@ void FreeAppRootViewController::downloadApp(const Value& item, const std::string
   if (common::isIos6Later() && item["ju"].stringValue() == "0") {
     const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(id, "market");
     if (!storeId) return;
-    currentShowAppStoreViewWithAppId_ = id;
+    setCurrentShowAppStoreViewWithAppId(id);
     common::ShowAppStoreViewWithAppId(*storeId, this, false);
     return;
   }

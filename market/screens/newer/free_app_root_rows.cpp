@@ -59,6 +59,7 @@ std::string FreeAppRootViewController::albumViewTitleAtIndex(FreeRootAlbumView& 
 std::shared_ptr<platform::View> FreeAppRootViewController::makeIconRow(const platform::Value& items, int type) {
   std::shared_ptr<AppIconScrollView> row = AppIconScrollView::initWithDicsArray(items, type, infoCollection_);
   row->setDelegate1(std::static_pointer_cast<FreeAppRootViewController>(shared_from_this()));
+  row->setInfoCollection(infoCollection_);
   return row;
 }
 
@@ -66,6 +67,7 @@ std::shared_ptr<platform::View> FreeAppRootViewController::makeCustomIconRow(int
   std::shared_ptr<AppIconScrollView> row =
       AppIconScrollView::initCustomWithDicsArray(infoCollection_->customRootListForIndex(listNumber), listNumber, infoCollection_);
   row->setDelegate1(std::static_pointer_cast<FreeAppRootViewController>(shared_from_this()));
+  row->setInfoCollection(infoCollection_);
   return row;
 }
 

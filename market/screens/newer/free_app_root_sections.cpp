@@ -9,7 +9,7 @@
 #include "common/helpers/utility_helper.h"
 #include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
-#include "market/screens/widgets/market_loading_image_view.h"
+#include "market/screens/widgets/market_image_view.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -71,21 +71,16 @@ std::shared_ptr<platform::TableViewCell> FreeAppRootViewController::cellForRowAt
   cell->setBackgroundView(background);
   cell->setBackgroundColor(UtilityHelper::marketBgColor());
   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  if (common::isIos7()) cell->contentView()->setClipsToBounds(false);
+  if (common::isIos7()) cell->setClipsToBounds(false);
   const auto section = static_cast<std::size_t>(path.section);
   if (section >= aryScrollViews_.size() || !aryScrollViews_[section]) return cell;
-  const std::shared_ptr<platform::View>& strip = aryScrollViews_[section];
-  Rect place = strip->frame();
-  place.origin.x = -platform::TableView::kGroupedMargin;
-  strip->setFrame(place);
-  cell->contentView()->setClipsToBounds(false);
-  cell->contentView()->addSubview(strip);
+  // The strip lies in the cell itself at its own frame, clear of the content view's grouped inset.
+  cell->addSubview(aryScrollViews_[section]);
   const int type = infoCollection_->appRootTypeForIndex(path.section);
   if (!freeRootIsAlbumType(type) && !(type == 8 && customListNumberForSection(path.section) < 0)) {
-    auto separator = std::make_shared<platform::ImageView>(
-        Rect(-platform::TableView::kGroupedMargin, rowHeightForType(type) - 1, 320, 1));
+    auto separator = std::make_shared<platform::ImageView>(Rect(0, rowHeightForType(type) - 1, 320, 1));
     separator->setImage(UIImage_Skin::imageForName("device_info_sep_line.png"));
-    cell->contentView()->addSubview(separator);
+    cell->addSubview(separator);
   }
   return cell;
 }
@@ -163,10 +158,11 @@ std::shared_ptr<platform::View> FreeAppRootViewController::coverPage(int page) {
     cover = built->second;
     coverPagesBuilt_.erase(built);
   } else {
-    auto loading = MarketLoadingImageView::create(aryAlbumCovers1_[static_cast<std::size_t>(page)],
-                                                  Rect(0, 0, 320, kFreeRootCoverHeight), false);
-    loading->setUserInteractionEnabled(true);
-    cover = loading;
+    auto picture = std::make_shared<MarketImageView>(Rect(0, 0, 320, kFreeRootCoverHeight));
+    picture->setMarketImageWithURL(aryAlbumCovers1_[static_cast<std::size_t>(page)],
+                                   UIImage_Skin::imageForName("placeholderImage"));
+    picture->setUserInteractionEnabled(true);
+    cover = picture;
   }
   coverPagesBuilt_.emplace_back(page, cover);
   if (coverPagesBuilt_.size() > kCoverPagesKept) coverPagesBuilt_.pop_front();

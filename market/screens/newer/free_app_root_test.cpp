@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "appearance/skin/skin_manager.h"
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/helpers/common.h"
@@ -35,6 +37,7 @@
 #include "market/screens/widgets/app_icon_scroll_view.h"
 #include "market/screens/widgets/app_icon_view.h"
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
+#include "market/screens/widgets/market_image_view.h"
 #include "medals/medals_heard_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/device/device.h"
@@ -59,6 +62,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/search_bar.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
@@ -202,6 +206,28 @@ TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {
   appear();
   EXPECT_EQ(server_.hits("/data/v3-index.json"), asked + 1);
   EXPECT_FALSE(CheckFreeLimitedCount::marketHasNew());
+}
+
+// Each strip lies in its cell at its own frame: the icon rows 2 points in, the album strips at the
+// cell's edge, 2 points above it.
+TEST_F(MarketRoot, EachStripLiesInItsCellAtItsOwnFrame) {
+  index_.set("data_define", Value(Array{rootCustomList(70)}));
+  appear();
+  platform::TableView& table = *root_->tableView();
+  std::set<int> seen;
+  for (int section = 0; section < root_->numberOfSectionsInTableView(table); ++section) {
+    const int type = root_->infoCollection()->appRootTypeForIndex(section);
+    if (type == 3) continue;
+    std::shared_ptr<platform::TableViewCell> cell = root_->cellForRowAtIndexPath(table, {section, 0});
+    const std::shared_ptr<platform::View>& strip = root_->rowViews()[static_cast<std::size_t>(section)];
+    EXPECT_EQ(strip->superview(), cell) << section;
+    const platform::Rect expected = type == 0 || type == 6 || type == 7 ? platform::Rect(0, -2, 320, 107)
+                                    : type == 8                         ? platform::Rect(2, 0, 320, 106)
+                                                                        : platform::Rect(2, 0, 320, 131);
+    EXPECT_EQ(strip->frame(), expected) << section;
+    seen.insert(type == 0 || type == 6 || type == 7 ? 0 : type);
+  }
+  EXPECT_TRUE(seen.contains(0) && seen.contains(8) && seen.contains(1)) << "covers, a custom list and a list";
 }
 
 TEST_F(MarketRoot, AnEmptyCustomGroupTakesNoRoom) {
@@ -439,6 +465,15 @@ TEST_F(MarketRoot, TheCarouselPageBeyondTheTopRowIsPageZero) {
   std::shared_ptr<platform::View> page = root_->pageAtIndex(pages + 3);
   ASSERT_FALSE(page->subviews().empty());
   EXPECT_EQ(page->subviews().front(), root_->coverPage(0));
+  // A cover is a server picture across the screen, 81 high, that shows the placeholder until its
+  // picture comes (this server has none to give).
+  auto cover = std::dynamic_pointer_cast<MarketImageView>(root_->coverPage(0));
+  ASSERT_TRUE(cover);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(cover->frame(), platform::Rect(0, 0, 320, 81));
+  EXPECT_TRUE(cover->isUserInteractionEnabled());
+  ASSERT_TRUE(cover->image());
+  EXPECT_EQ(cover->image(), UIImage_Skin::imageForName("placeholderImage"));
 }
 
 // A list answer of thousands of entries costs what the screen shows: the cover row and an album row

@@ -175,6 +175,7 @@ class FreeAppRootViewController final : public MarketTabPage,
   static void postDownloadCountByArgs(const platform::Value& app, const std::string& pos);
   void productPageDidFinish(platform::StoreProductPage&) override;
   const std::string& currentShowAppStoreViewWithAppId() const { return currentShowAppStoreViewWithAppId_; }
+  void setCurrentShowAppStoreViewWithAppId(std::string appId) { currentShowAppStoreViewWithAppId_ = std::move(appId); }
 
   // --- Header buttons and "more" ----------------------------------------------------------------------
   void onHeaderButton1Pressed() { onRankButtonPressed(); }
@@ -221,6 +222,9 @@ class FreeAppRootViewController final : public MarketTabPage,
   bool hasWallpaperNewMark() const { return wpNewImage_ != nullptr; }
   bool hasWallpaperUpdateMark() const { return wpUpdateIcon_ != nullptr; }
   SearchViewManager* searchViewManager() const { return searchViewManager_.get(); }
+  void setSearchViewManager(std::shared_ptr<SearchViewManager> manager) { searchViewManager_ = std::move(manager); }
+  kWebViewManager* webViewManager() const { return webViewManager_.get(); }
+  void setWebViewManager(std::shared_ptr<kWebViewManager> manager) { webViewManager_ = std::move(manager); }
   const std::vector<std::shared_ptr<platform::View>>& rowViews() const { return aryScrollViews_; }
   // The covers' picture addresses, one a dictionary item of the root row of type 0, in list order.
   const std::vector<std::string>& coverUrls() const { return aryAlbumCovers1_; }

@@ -44,7 +44,9 @@ class FreeRootAlbumView : public platform::View, public platform::ScrollViewDele
 
   void reloadAlbumView();
   void albumSelected(int tag);
+  std::shared_ptr<FreeRootAlbumViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<FreeRootAlbumViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<FreeRootAlbumViewDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(std::weak_ptr<FreeRootAlbumViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
 
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;

@@ -17,6 +17,7 @@
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
+#include "market/screens/widgets/cykel_cycle_scroll_view.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/format.h"
@@ -215,6 +216,40 @@ TEST_P(MarketRootGallery, ANoteThatComesAsTheLastFades) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
                          market_gallery::caseName);
+
+// The root's rows and tiles and the banner carousel over the covers of its top row, in Chinese and
+// English: gallery/market_root_rows_*.png and market_root_carousel_*.png.
+class MarketRootRowsGallery : public MarketRootGallery {};
+
+TEST_P(MarketRootRowsGallery, RowsTilesAndTheCarouselsCovers) {
+  // The tab bar builds this root for a Chinese interface only; shown to an English reader, a list's
+  // English title runs past the header's 100-point title.
+  const std::vector<market_gallery::AcceptedFinding> english = {
+      {"cut-text", "Free for a limited time", "an English list title on the Chinese interface's root"}};
+  const auto write = [this, &english](const std::string& name) {
+    MarketRootGallery::write(name, std::string(GetParam().language) == "en" ? english
+                                                                             : std::vector<market_gallery::AcceptedFinding>{});
+  };
+  show();
+  ASSERT_TRUE(platform::testing::settleFor(6));  // the index's own note has gone
+  root_->tableView()->setContentOffset({0, 90});
+  market_gallery::settleAndShow();
+  write("root_rows");
+  // The carousel laid over the top row's album strip, whose covers it shows.
+  root_->tableView()->setContentOffset({0, 0});
+  auto carousel = CykelCycleScrollView::create(platform::Rect(0, 4, 320, 81));
+  carousel->setDataource(root_);
+  root_->tableView()->addSubview(carousel);
+  write("root_carousel_waiting");
+  market_gallery::settleAndShow();
+  write("root_carousel");
+  ASSERT_GT(root_->numberOfPages(), 0);
+  carousel->removeFromSuperview();
+}
+
+constexpr market_gallery::GalleryCase kRowsCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"en", 480}, {"en", 568}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketRootRowsGallery, ::testing::ValuesIn(kRowsCases), market_gallery::caseName);
 
 // The lists the four header buttons open: gallery/market_header_<n>_*.png, in Chinese and English.
 // The buttons are pressed by their touch-up-inside action: the cases change the screen's size under

@@ -240,7 +240,8 @@ void AppMarketViewController::MarketSegmentControlDoubleClicked(MarketSegmentCon
 // --- Entry points ---------------------------------------------------------------------------------
 
 void AppMarketViewController::showAppDetailWithAppID(const std::string& appId) {
-  market_seam::openAppDetail({platform::Value(platform::Dictionary{{"id", appId}}), 0, false});
+  market_seam::openAppDetail(
+      {.record = platform::Value(platform::Dictionary{{"id", appId}}), .parentType = 0, .share = false, .refreshAllInfo = true});
 }
 
 void AppMarketViewController::showAppListWithListID(const std::string& albumId, const std::string& albumSource) {

@@ -33,6 +33,7 @@ class AppFreeSectionHeaderView : public platform::View {
   explicit AppFreeSectionHeaderView(const platform::Rect& frame);
 
   void onShowMorePressed();
+  std::shared_ptr<AppSectionHeaderDelegate> delegate1() const { return delegate1_.lock(); }
   void setDelegate1(std::weak_ptr<AppSectionHeaderDelegate> delegate) { delegate1_ = std::move(delegate); }
 
   platform::Label* titleLabel() const { return lblTitle_.get(); }

@@ -96,9 +96,13 @@ class AppIconScrollView : public platform::ScrollView,
   void AppIconDidPressedForIndex(int index) override;
   void AppIconDownloadDidPressedForIndex(int index) override;
 
+  std::shared_ptr<AppListScrollDelegate> delegate1() const { return delegate1_.lock(); }
   void setDelegate1(std::weak_ptr<AppListScrollDelegate> delegate) { delegate1_ = std::move(delegate); }
+  std::shared_ptr<AppListScrollDataSource> dataSource1() const { return dataSource1_.lock(); }
   void setDataSource1(std::weak_ptr<AppListScrollDataSource> dataSource) { dataSource1_ = std::move(dataSource); }
   const DataCollectionRef& infoCollection() const { return infoCollection_; }
+  // The collection whose replies the row follows.
+  void setInfoCollection(DataCollectionRef collection) { infoCollection_ = std::move(collection); }
   const platform::Value& items() const { return aryApps_; }
   int type() const { return type_; }
   int customListNum() const { return customListNum_; }

@@ -54,7 +54,7 @@ Rect appIconBadgeFrame(int flag) {
 
 std::shared_ptr<AppIconView> AppIconView::initWithAppDic(const platform::Value& item, bool showDownloadBtn) {
   auto tile = std::make_shared<AppIconView>(Rect(0, 0, kTileWidth, showDownloadBtn ? kTileHeight : 61));
-  tile->buildTileParts(showDownloadBtn);
+  tile->buildTileParts(showDownloadBtn, true);
   tile->configWithAppDic(item);
   return tile;
 }
@@ -63,7 +63,7 @@ std::shared_ptr<AppIconView> AppIconView::initWithIndex(int index) {
   auto tile = std::make_shared<AppIconView>(Rect(kTileWidth * index, 0, kTileWidth, kTileHeight));
   tile->setExclusiveTouch(true);
   tile->index_ = index;
-  tile->buildTileParts(true);
+  tile->buildTileParts(true, false);
   tile->ivIconBackground_ = appIconImageView(Rect(10.5, 10.5, 65, 65), "kAppMarketIconBackground.png");
   return tile;
 }
@@ -72,7 +72,7 @@ std::shared_ptr<AppIconView> AppIconView::initWithNoDownloadStyleIndex(int index
   auto tile = std::make_shared<AppIconView>(Rect(kTileWidth * index, 0, kTileWidth, kNoButtonTileHeight));
   tile->setExclusiveTouch(true);
   tile->index_ = index;
-  tile->buildTileParts(false);
+  tile->buildTileParts(false, false);
   tile->ivIconBackground_ = appIconImageView(Rect(10.5, 10.5, 65, 65), "kAppMarketIconBackground.png");
   return tile;
 }
@@ -99,10 +99,10 @@ AppIconView::AppIconView(const Rect& frame) : platform::View(frame) {}
 
 AppIconView::~AppIconView() = default;
 
-void AppIconView::buildTileParts(bool downloadButton) {
+void AppIconView::buildTileParts(bool downloadButton, bool darkMask) {
   initIconIv();
   initNewIv();
-  initIconMaskIv();
+  if (darkMask) initIconMaskIv();
   initIconRoundedMaskIv();
   initRecommendIv();
   initNameLbl();

@@ -1,7 +1,7 @@
 #pragma once
 // One app tile of the newer market's icon rows: icon with its rounded frame, "new" mark, corner
-// badge, short name and, in root rows, a download button. A dark mask shows while a finger is on
-// the tile; a lifted finger reports the tile's index to its delegate (held weakly). The waiting
+// badge, short name and, in root rows, a download button. On a reusable row tile a dark mask shows
+// while a finger is on the tile; a lifted finger on any tile reports the tile's index to its delegate (held weakly). The waiting
 // tile of a row is a tile showing only a spinner. Every tile hides its "new" mark when the market
 // root leaves the screen ("FreeRootRemoveNew"). Main thread.
 
@@ -37,7 +37,8 @@ class AppIconView : public platform::View {
 
   // A reusable row tile (86 × 131 with the button, 86 × 61 without), configured with the item.
   static std::shared_ptr<AppIconView> initWithAppDic(const platform::Value& item, bool showDownloadBtn);
-  // A tile placed at 86 k in a directly built row, with (131 high) or without (106) the button.
+  // A tile placed at 86 k in a directly built row, with (131 high) or without (106) the button, and
+  // without the dark mask.
   static std::shared_ptr<AppIconView> initWithIndex(int index);
   static std::shared_ptr<AppIconView> initWithNoDownloadStyleIndex(int index);
   // A search-row tile, 80 wide at 80 k: a 57-point rounded icon and the name.
@@ -61,6 +62,7 @@ class AppIconView : public platform::View {
   int index() const { return index_; }
   void setIndex(int index) { index_ = index; }
   int appId() const { return appId_; }
+  std::shared_ptr<AppIconPressedDelegate> delegate1() const { return delegate1_.lock(); }
   void setDelegate1(std::weak_ptr<AppIconPressedDelegate> delegate) { delegate1_ = std::move(delegate); }
 
   // The parts, for the rows and their tests (null until made).
@@ -74,7 +76,8 @@ class AppIconView : public platform::View {
   bool isWaiting() const { return aivWait_ != nullptr; }
 
  private:
-  void buildTileParts(bool downloadButton);
+  // Only the reusable row tile has the dark mask a finger shows.
+  void buildTileParts(bool downloadButton, bool darkMask);
   void observeRemoveNew();
   void initIconIv();
   void initNewIv();

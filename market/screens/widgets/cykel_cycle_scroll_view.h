@@ -35,7 +35,9 @@ class CykelCycleScrollView final : public platform::View, public platform::Scrol
   static std::shared_ptr<CykelCycleScrollView> create(const platform::Rect& frame);
   explicit CykelCycleScrollView(const platform::Rect& frame);
 
+  std::shared_ptr<CykelCycleScrollViewDatasource> datasource() const { return datasource_.lock(); }
   void setDataource(std::weak_ptr<CykelCycleScrollViewDatasource> source);
+  std::shared_ptr<CykelCycleScrollViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<CykelCycleScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
   void reloadData();
   void loadData();

@@ -24,6 +24,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -242,6 +244,28 @@ TEST(IconTile, BadgesSitByTheirKindAndTheNewMarkLeavesWithTheRoot) {
   tile->showIndicator(false);
   EXPECT_FALSE(tile->iconView()->isHidden());
   EXPECT_FALSE(tile->isWaiting());
+}
+
+// A finger on a row's reusable tile darkens its icon; the tiles a row builds directly carry icon,
+// new mark, rounded mask, badge, name and button, and no dark mask.
+TEST(IconTile, OnlyTheReusableTileDarkensUnderAFinger) {
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  std::shared_ptr<AppIconView> reusable = AppIconView::initWithAppDic(fx::app(3, "zh-Hans"), true);
+  window->addSubview(reusable);
+  for (const std::shared_ptr<AppIconView>& direct : {AppIconView::initWithIndex(1), AppIconView::initWithNoDownloadStyleIndex(2)}) {
+    window->addSubview(direct);
+    EXPECT_TRUE(direct->iconView() && direct->newMark() && direct->badge() && direct->nameLabel());
+    const platform::Point finger = direct->convertPointToView({43, 43}, nullptr);
+    EXPECT_EQ(platform::TouchDispatcher::shared().touch(finger, platform::TouchPhase::Began).get(), direct.get());
+    EXPECT_EQ(direct->iconMask(), nullptr) << direct->frame().origin.x;
+    platform::TouchDispatcher::shared().touch(finger, platform::TouchPhase::Cancelled);
+  }
+  platform::TouchDispatcher::shared().touch({43, 43}, platform::TouchPhase::Began);
+  ASSERT_TRUE(reusable->iconMask());
+  EXPECT_FALSE(reusable->iconMask()->isHidden());
+  platform::TouchDispatcher::shared().touch({43, 43}, platform::TouchPhase::Cancelled);
+  EXPECT_TRUE(reusable->iconMask()->isHidden());
 }
 
 // --- Album strip and headers --------------------------------------------------------------------------
