@@ -3,14 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "battery/ports/device_status_port.h"
 #include "platform/foundation/sandbox.h"
 #include "shell/ports/shell_ports.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
-#include "tools/power/power_status_readers.h"
 #include "tools/power/state_switcher_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_cleaner.h"
@@ -26,21 +24,6 @@ void registerToolsPages() {
   pages.registerPage("NewMemoryCleaningViewController", [] { return NewMemoryCleaningViewController::create(); });
   pages.registerPage("StateSwitcherViewController", [] { return std::make_shared<StateSwitcherViewController>(); });
 }
-
-// The device state beside the usable-time list: the readers are the tools'.
-class ToolsDeviceStatus final : public DeviceStatusPort {
- public:
-  HistoryDeviceStatus updateDataStatus() const override {
-    std::int32_t network = NetworkType::instance().type();
-    HistoryDeviceStatus status;
-    status.wifi = network == NetworkType::kWifi;
-    status.cellular = network > 2;
-    status.location = GPSStatus::Enable();
-    status.bluetooth = BTStatus::Enable();
-    status.brightness = static_cast<int>(Screen::Brightness() * 100 + 0.5f);
-    return status;
-  }
-};
 
 // The memory page's boost and the storage page's clean, which hold the tab bar where it is.
 class ToolsCleaningProgress final : public CleaningProgressPort {
@@ -60,6 +43,5 @@ class ToolsCleaningProgress final : public CleaningProgressPort {
 void installToolsModule() {
   StorageCleaner::removeLeftoverFills(platform::Sandbox::current().tmpPath());
   registerToolsPages();
-  deviceStatusPort().install(std::make_shared<ToolsDeviceStatus>());
   cleaningProgressPort().install(std::make_shared<ToolsCleaningProgress>());
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "battery/charging/charge_comment_view.h"
 #include "battery/charging/charge_main_view.h"
 #include "battery/charging/charge_progress_control.h"
@@ -86,42 +89,49 @@ TEST(ChargingWaterTest, EachFrameMovesTheTrainAndEasesTheHeightFasterWhileThePho
   EXPECT_FLOAT_EQ(before - water.startOffset() + (before - water.startOffset() > 300 ? -400 : 0), 5 * 1.25f);
 }
 
-TEST(ChargingWaterTest, AFullBatteryLyingStillStopsTheFrameTimerUntilThePhoneMoves) {
+// A full battery lies still at 16 frames a second, and the accelerometer samples as often: a tilt
+// shows in the next frame, a sixteenth of a second later.
+TEST(ChargingWaterTest, AFullBatteryLyingStillShowsATiltWithinOneFrame) {
   ShownChargingWater shown;
   ChargingWaterFlowView& water = *shown.water;
-  water.setFrequency(16);
-  EXPECT_TRUE(water.isAnimating());
+  water.setLevel(0.5f);
   water.setWaveHeight(0);
+  water.setFrequency(16);
   platform::RunLoop::main().advanceBy(10);
-  EXPECT_TRUE(water.isStill());
-  EXPECT_FALSE(water.isAnimating());
-  EXPECT_EQ(platform::Accelerometer::shared().updateInterval(), ChargingWaterFlowView::kStillSampleInterval);
+  EXPECT_TRUE(water.isAnimating());
+  EXPECT_DOUBLE_EQ(platform::Accelerometer::shared().updateInterval(), 1.0 / 16);
+  ASSERT_TRUE(water.layer().contents());
+  const std::vector<std::uint8_t> flat = water.layer().contents()->pixels().bytes;
 
-  platform::Accelerometer::shared().setSamples({{0.4, -1, 0, 0}});
-  platform::RunLoop::main().advanceBy(1.5);
-  EXPECT_TRUE(water.isAnimating()) << "a moved phone wakes the water";
-  EXPECT_FALSE(water.isStill());
+  platform::Accelerometer::shared().setSamples({{0.5, -1, 0, 0}});
+  platform::RunLoop::main().advanceBy(1.0 / 16);
+  EXPECT_FLOAT_EQ(water.rotate(), -0.05f);
+  ASSERT_TRUE(water.layer().contents());
+  EXPECT_NE(water.layer().contents()->pixels().bytes, flat) << "the tilted surface is drawn";
 }
 
-TEST(ChargingWaterTest, NoFrameTimerWhileTheFlagSaysNoOrOffScreen) {
+// The frames and the samples run for the view's life at the frame rate: with the animation flag at
+// NO, in the background and off the screen alike; only stopAnimation pauses them.
+TEST(ChargingWaterTest, FramesAndSamplesRunForTheViewsLife) {
   ShownChargingWater shown;
   ChargingWaterFlowView& water = *shown.water;
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
   water.setFrequency(30);
-  EXPECT_TRUE(water.isAnimating());
   ChargingAnimationFlag::set(false);
-  EXPECT_FALSE(water.isAnimating());
-  EXPECT_GT(platform::Accelerometer::shared().updateInterval(), platform::Accelerometer::kLongestInterval);
-  ChargingAnimationFlag::set(true);
-  EXPECT_TRUE(water.isAnimating());
   battery_testing::activateApplication();
   platform::Application::shared().enterBackground();
   platform::RunLoop::main().runUntilIdle();
-  EXPECT_FALSE(water.isAnimating()) << "nobody sees an application in the background";
-  platform::Application::shared().enterForeground();
-  platform::RunLoop::main().runUntilIdle();
-  EXPECT_TRUE(water.isAnimating());
   water.removeFromSuperview();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(water.isAnimating());
+  EXPECT_EQ(accelerometer.delegate(), &water);
+  EXPECT_DOUBLE_EQ(accelerometer.updateInterval(), 1.0 / 30);
+
+  water.stopAnimation();
   EXPECT_FALSE(water.isAnimating());
+  EXPECT_GT(accelerometer.updateInterval(), platform::Accelerometer::kLongestInterval);
+  EXPECT_EQ(accelerometer.delegate(), &water) << "the accelerometer keeps its delegate";
+  ChargingAnimationFlag::set(true);
 }
 
 // The labels over the water are drawn again only while the surface crosses them or when they come

@@ -16,7 +16,9 @@
 #include "battery/charging/charge_progress_control.h"
 #include "battery/charging/charge_step_view.h"
 #include "battery/charging/charging_test_support.h"
+#include "battery/charging/charging_water_flow_view.h"
 #include "common/widgets/page_controls.h"
+#include "platform/device/accelerometer.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/alert_view.h"
@@ -85,6 +87,12 @@ TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
       platform::ControlEvent::kTouchUpInside);
   platform::Snapshot complete = picture(harness, 7460, "state5");
   EXPECT_GT(complete.at(waterMiddle).green, 180) << "a full battery's green water";
+  // The full battery's still water tilts with the phone within a frame (16 a second).
+  harness.showChargingTab();
+  platform::Accelerometer::shared().setSamples({{0.6, -0.8, 0, 0}});
+  platform::RunLoop::main().advanceBy(1.0 / 16);
+  EXPECT_TRUE(platform::renderScreenToPNG(fileName("state5_tilt")));
+  EXPECT_NE(harness.tab->mainView()->waterView().rotate(), 0);
 }
 
 // At a fifth the water line runs through the level's caption.

@@ -114,7 +114,6 @@ class ChargingViewController final : public platform::ViewController,
   void onBackgroundTaskManagerPlaySoundAndShowAlertCallBack(const platform::Notification& notification);
   void stopReplayTimer() { timerReplayChargingCompleteSound_.stop(); }
   bool isReplayTimerRunning() const { return timerReplayChargingCompleteSound_.isRunning(); }
-  void dismissChargeCompleteAlert();
   bool isRefreshTimerRunning() const { return timerUpdateBatteryInfo_.isRunning(); }
   int replayCount() const { return nReplayChargingCompleteSoundCount_; }
   const std::shared_ptr<UIAlertView2>& alertInNightView() const { return alertInNightView_; }
@@ -178,8 +177,6 @@ class ChargingViewController final : public platform::ViewController,
   int nReplayChargingCompleteSoundCount_ = 0;
   int nLastBatteryState_ = 0;
   std::shared_ptr<UIAlertView2> alertInNightView_;
-  // The charge-complete alert while it is up; unplugging takes it away.
-  std::weak_ptr<UIAlertView2> chargeCompleteAlert_;
   std::shared_ptr<KTabBarItem> tabBarItem_;
   // The subscriptions end with the tab (or when its view is unloaded).
   platform::ScopedObservation batteryStateObservation_;

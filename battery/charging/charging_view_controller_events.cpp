@@ -142,7 +142,6 @@ void ChargingViewController::onChargingStateChange(BatteryCharging&, ChargingSta
   }
   if (newState == ChargingState::NotCharging && currentState >= ChargingState::Fast &&
       currentState <= ChargingState::Complete) {
-    dismissChargeCompleteAlert();
     UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();
     platform::performAfterDelay(weak_from_this(), "trackerChargeMark", {}, 0, [this] { trackerChargeMark(); });
   }
@@ -178,15 +177,7 @@ void ChargingViewController::announceChargeComplete(bool night) {
                                               std::vector<std::string>{platform::localizedString("sure")});
   alert->setDelegate(std::weak_ptr<platform::AlertViewDelegate>(strongSelf()));
   alert->setSelectorPrefix("alertChargingComplete");
-  chargeCompleteAlert_ = alert;
   alert->queue();
-}
-
-void ChargingViewController::dismissChargeCompleteAlert() {
-  stopReplayTimer();
-  std::shared_ptr<UIAlertView2> alert = chargeCompleteAlert_.lock();
-  chargeCompleteAlert_.reset();
-  if (alert && alert->isVisible()) alert->dismissWithClickedButtonIndex(0, true);
 }
 
 void ChargingViewController::leaveChargeCompleteNotification(bool night) {

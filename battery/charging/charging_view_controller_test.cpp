@@ -120,8 +120,11 @@ TEST_F(ChargingTabTest, TheStageViewRingsAndTimeTextsFollowEachState) {
   EXPECT_TRUE(panelShows(*harness.tab->commentView())) << "unplugged again: the score card";
 }
 
-TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThreeTimesUntilUnplugged) {
-  harness.start(kFullChargeScript);
+// Unplugged 20 s after the alert: the replays and the alert go on until the third replay and the
+// alert's button.
+TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThreeTimesUnpluggedOrNot) {
+  harness.start("0 0.30 unplugged\n10 0.30 charging\n1000 0.55 charging\n3000 0.88 charging\n5000 1.0 full\n"
+                "7420 1.0 unplugged\n");
   harness.runUntil(7399);
   const int before = soundsPlayed();
   harness.runUntil(7403);
@@ -130,15 +133,19 @@ TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThree
   ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
   EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->title(), platform::localizedString("charged"));
 
+  harness.runUntil(7430);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::NotCharging);
+  EXPECT_TRUE(harness.tab->isReplayTimerRunning()) << "the unplug stops no replay";
   harness.runUntil(7403 + 95);
   EXPECT_EQ(soundsPlayed(), before + 4) << "replays at 30, 60 and 90 s";
   EXPECT_FALSE(harness.tab->isReplayTimerRunning());
   harness.runUntil(7403 + 200);
   EXPECT_EQ(soundsPlayed(), before + 4);
-  EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1u) << "still asks to unplug";
-
-  harness.runUntil(8010);
-  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty()) << "unplugging answers the alert";
+  ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u) << "the alert waits for its button";
+  platform::AlertView::visibleAlerts()[0]->buttonAtIndex(0)->sendActionsForControlEvents(
+      platform::ControlEvent::kTouchUpInside);
+  harness.runUntil(7403 + 205);
+  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
   EXPECT_EQ(UIAlertView2::queueLength(), 0);
 }
 
@@ -221,7 +228,9 @@ TEST_F(ChargingTabTest, CompletionInTheBackgroundLeavesATaggedNotificationInstea
   EXPECT_FALSE(harness.tab->isReplayTimerRunning()) << "opened from the tagged notification";
 }
 
-TEST_F(ChargingTabTest, FrameTimersRunOnlyWhileTheTabIsShownAndNotCovered) {
+// The water's frames run for the tab's life; the rings pulse only while the tab is shown and not
+// covered.
+TEST_F(ChargingTabTest, TheWaterKeepsItsFramesAndTheRingsPulseOnlyWhileTheTabIsShown) {
   harness.start(kFullChargeScript);
   harness.runUntil(1100);
   harness.showChargingTab();
@@ -233,20 +242,18 @@ TEST_F(ChargingTabTest, FrameTimersRunOnlyWhileTheTabIsShownAndNotCovered) {
   harness.tabBar->setSelectedIndex(0);
   platform::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(ChargingViewController::shouldShowAnimation());
-  EXPECT_FALSE(water.isAnimating()) << "another tab in front";
+  EXPECT_TRUE(water.isAnimating()) << "another tab in front: the frames draw no water";
   EXPECT_FALSE(ring.isPulseTimerRunning());
   EXPECT_TRUE(ring.isPulsing()) << "the ring still belongs to the running stage";
 
   harness.showChargingTab();
-  EXPECT_TRUE(water.isAnimating());
   auto nightScreen = std::make_shared<platform::ViewController>();
   nightScreen->view()->setFrame({0, 0, 320, 480});
   harness.tab->screenSafeViewDidShow(*nightScreen);
-  EXPECT_FALSE(water.isAnimating()) << "the night screen covers the window";
+  EXPECT_TRUE(water.isAnimating()) << "the night screen covers the window";
   EXPECT_FALSE(ring.isPulseTimerRunning());
   harness.tab->screenSafeViewIsZero(*nightScreen, true);
-  EXPECT_TRUE(water.isAnimating()) << "moved aside";
-  EXPECT_TRUE(ring.isPulseTimerRunning());
+  EXPECT_TRUE(ring.isPulseTimerRunning()) << "moved aside";
 }
 
 TEST_F(ChargingTabTest, WithTheCleaningModulesOffTheScoreCardStaysAndThereIsNoHistoryButton) {

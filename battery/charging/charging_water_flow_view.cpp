@@ -6,22 +6,15 @@
 
 #include "battery/charging/charging_animation_flag.h"
 #include "platform/foundation/debug_check.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/graphics/graphics_context.h"
-#include "platform/ui/application.h"
 
 namespace {
 
 const platform::Color kWaterGreen = platform::Color::fromRGB255(123, 193, 60);
 const platform::Color kWaterOrange = platform::Color::fromRGB255(244, 146, 68);
 const platform::Color kWaterRed = platform::Color::fromRGB255(249, 83, 83);
-// Below these the surface counts as still: a flat wave within the easing's own step, and a phone
-// that neither moves nor is still turning the water.
+// The wave height eases towards its target until it is within this of it.
 constexpr float kWaterEaseStep = 0.1f;
-constexpr float kWaterStillMovement = 0.002f;
-constexpr float kWaterStillTilt = 0.001f;
-// A sample that moves this much (in g) wakes a still surface.
-constexpr double kWaterWakeMovement = 0.01;
 // How far past the water's outline its anti-aliased edge can touch, in points (two pixels).
 constexpr double kWaterEdgeReach = 1;
 
@@ -34,16 +27,6 @@ ChargingWaterFlowView::ChargingWaterFlowView(const platform::Rect& frame)
   levelY_ = midY_;
   setOpaque(true);
   setBackgroundColor(platform::Color::fromRGB255(36, 37, 43));
-  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  observations_.push_back(
-      center.observe(ChargingAnimationFlag::kDidChangeNotification, nullptr, [this](const platform::Notification&) {
-        if (ChargingAnimationFlag::isOn()) redraw();
-        updateRunning();
-      }));
-  for (const char* name : {platform::kApplicationDidEnterBackgroundNotification,
-                           platform::kApplicationDidBecomeActiveNotification}) {
-    observations_.push_back(center.observe(name, nullptr, [this](const platform::Notification&) { updateRunning(); }));
-  }
 }
 
 ChargingWaterFlowView::~ChargingWaterFlowView() {
@@ -62,12 +45,10 @@ void ChargingWaterFlowView::setLevel(float level) {
     frontFlowColor_ = kWaterRed;
   }
   frontFlowColorLine_ = frontFlowColor_;
-  wake();
 }
 
 void ChargingWaterFlowView::setWaveHeight(float height) {
   waveHeight_ = height < 0 ? 5 : height;
-  wake();
 }
 
 void ChargingWaterFlowView::setFrequency(float framesPerSecond) {
@@ -76,65 +57,30 @@ void ChargingWaterFlowView::setFrequency(float framesPerSecond) {
   startAnimation();
 }
 
+// Frames and samples run for the view's life, at the frame rate, whether or not the water is
+// drawn: a frame under the animation flag's NO draws the background alone.
 void ChargingWaterFlowView::startAnimation() {
   BC_DCHECK_MAIN_THREAD();
-  animationStarted_ = true;
-  updateRunning();
+  const double interval = 1.0 / fFrequency_;
+  if (!animatedTimer_.isRunning()) animatedTimer_.start(interval, true, [this](platform::Timer&) { setNeedsDisplay(); });
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  accelerometer.setDelegate(this);
+  accelerometer.setUpdateInterval(interval);
 }
 
 void ChargingWaterFlowView::stopAnimation() {
   BC_DCHECK_MAIN_THREAD();
-  animationStarted_ = false;
-  updateRunning();
-}
-
-void ChargingWaterFlowView::didMoveToWindow() { updateRunning(); }
-
-bool ChargingWaterFlowView::mayRun() const {
-  return animationStarted_ && window() != nullptr && ChargingAnimationFlag::isOn() && fFrequency_ > 0 &&
-         platform::Application::shared().applicationState() != platform::ApplicationState::Background;
-}
-
-void ChargingWaterFlowView::updateRunning() {
-  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
-  if (!mayRun()) {
-    animatedTimer_.stop();
-    if (accelerometer.delegate() == this) accelerometer.setUpdateInterval(std::numeric_limits<float>::max());
-    return;
-  }
-  const double interval = 1.0 / fFrequency_;
-  accelerometer.setDelegate(this);
-  if (still_) {
-    animatedTimer_.stop();
-    accelerometer.setUpdateInterval(kStillSampleInterval);
-    return;
-  }
-  accelerometer.setUpdateInterval(interval);
-  if (animatedTimer_.isRunning() && animatedTimer_->interval() == interval) return;
-  animatedTimer_.start(interval, true, [this](platform::Timer&) { setNeedsDisplay(); });
-}
-
-void ChargingWaterFlowView::redraw() {
-  setNeedsDisplay();
-  for (const auto& subview : subviews()) {
-    if (dynamic_cast<WaterLineLabel*>(subview.get())) subview->setNeedsDisplay();
-  }
-}
-
-void ChargingWaterFlowView::wake() {
-  if (!still_) return;
-  still_ = false;
-  updateRunning();
+  animatedTimer_.stop();
+  // The largest interval pauses the samples; the accelerometer keeps its delegate.
+  platform::Accelerometer::shared().setUpdateInterval(std::numeric_limits<float>::max());
 }
 
 void ChargingWaterFlowView::accelerometerDidAccelerate(platform::Accelerometer&,
                                                        const platform::Acceleration& acceleration) {
   const double x = acceleration.x;
-  const bool moved = std::fabs(x - lastX_) > kWaterWakeMovement;
   rotate_ = static_cast<float>(rotate_ * 0.9 + x * -0.1);
   deltaX_ = static_cast<float>(deltaX_ * 0.9 + std::fabs(x - lastX_) * 0.1);
   lastX_ = static_cast<float>(x);
-  if (moved) wake();
 }
 
 void ChargingWaterFlowView::advanceFrame() {
@@ -152,7 +98,6 @@ void ChargingWaterFlowView::drawRect(platform::GraphicsContext& context, const p
   drawInContext(context);
   // The labels are drawn after the water, in the same pass, from the frame just taken.
   markCrossedLabels();
-  settleIfStill();
 }
 
 void ChargingWaterFlowView::markCrossedLabels() {
@@ -162,13 +107,6 @@ void ChargingWaterFlowView::markCrossedLabels() {
     const WaterSide side = drawsWater() ? sideOf(label->frame()) : WaterSide::Crossed;
     if (side == WaterSide::Crossed || side != label->drawnSide()) label->setNeedsDisplay();
   }
-}
-
-void ChargingWaterFlowView::settleIfStill() {
-  const bool flat = waveHeight_ == 0 && std::fabs(currentWaveHeight_ - waveHeight_) <= kWaterEaseStep;
-  if (!flat || deltaX_ >= kWaterStillMovement || std::fabs(rotate_) >= kWaterStillTilt || still_) return;
-  still_ = true;
-  updateRunning();
 }
 
 bool ChargingWaterFlowView::drawsWater() { return ChargingAnimationFlag::isOn(); }

@@ -5,12 +5,9 @@
 // while the phone is moved) and eases the wave height a tenth of the way to its target.
 //
 // Frames come from a redraw timer at the frequency given (16, 24 or 30 a second), and the
-// accelerometer samples at the same rate. Both run only while animation is started, the view is in
-// a window, the application is not in the background and the charging tab's animation flag is
-// YES; and once the surface lies still (a flat target reached and the phone held still) the redraw
-// timer stops and the accelerometer is read once a second, until a sample shows movement or the
-// level, height or frequency changes. So a tab nobody sees, an application in the background and a
-// full battery lying still cost no frames.
+// accelerometer samples at the same rate. Both run from startAnimation for the view's life (the
+// charging tab keeps it for the process), on screen or not; while the charging tab's animation
+// flag is NO a frame draws the background without the water.
 //
 // WaterLineLabel: a label laid over the water (the percentage and its caption) whose text is drawn
 // in its own colour above the surface and in the water view's dark background colour under it, so
@@ -22,11 +19,8 @@
 //
 // Main thread only (checked in debug builds).
 
-#include <vector>
-
 #include "platform/device/accelerometer.h"
 #include "platform/foundation/member_timer.h"
-#include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -37,9 +31,6 @@ class GraphicsContext;
 
 class ChargingWaterFlowView final : public platform::View, public platform::AccelerometerDelegate {
  public:
-  // How often the accelerometer is read while the surface lies still.
-  static constexpr double kStillSampleInterval = 1.0;
-
   explicit ChargingWaterFlowView(const platform::Rect& frame);
   ~ChargingWaterFlowView() override;
 
@@ -53,7 +44,6 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
 
   // Whether the redraw timer runs now.
   bool isAnimating() const { return animatedTimer_.isRunning(); }
-  bool isStill() const { return still_; }
   float levelY() const { return levelY_; }
   float waveHeight() const { return waveHeight_; }
   float currentWaveHeight() const { return currentWaveHeight_; }
@@ -77,16 +67,8 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   WaterSide sideOf(const platform::Rect& rect) const;
   // One frame's step of the wave without drawing (what drawRect does before it draws).
   void advanceFrame();
-  void didMoveToWindow() override;
 
  private:
-  bool mayRun() const;
-  // Starts or stops the redraw timer and the accelerometer to match what may run now.
-  void updateRunning();
-  void settleIfStill();
-  void wake();
-  // Asks for the next frame of the water and of every label over it.
-  void redraw();
   // The labels over the water that this frame changes.
   void markCrossedLabels();
 
@@ -104,11 +86,7 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   float fFrequency_ = 100;
   platform::Color frontFlowColor_;
   platform::Color frontFlowColorLine_;
-  bool animationStarted_ = false;
-  bool still_ = false;
   platform::MemberTimer animatedTimer_;
-  // Ends this object's notification subscriptions with it.
-  std::vector<platform::ScopedObservation> observations_;
 };
 
 class WaterLineLabel final : public platform::Label {

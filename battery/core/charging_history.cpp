@@ -139,7 +139,6 @@ ChargingHistory::Opening ChargingHistory::openAndUpgrade(const std::string& path
     return damaged ? Opening::Damaged : Opening::Closed;
   }
   useWriteAheadLog();
-  closeRecordsLeftOpen();
   return Opening::Opened;
 }
 
@@ -182,41 +181,6 @@ bool ChargingHistory::upgradeDateBaseTo2() {
   if (!db_.executeUpdate("ALTER TABLE  history ADD appversion varchar(50) default '';")) return false;
   db_.executeUpdate("UPDATE properties SET value=? WHERE name=?", {Value(kSchemaVersion), Value(kVersionKey)});
   return true;
-}
-
-// A charge still running when the process ended left its row open, and no later run would touch
-// it again. The first opening in a process comes before this run can insert any row, so every open
-// row belongs to an earlier run: it is closed as an unplug at its last recorded moment would have.
-void ChargingHistory::closeRecordsLeftOpen() {
-  if (closedRecordsLeftOpen_) return;
-  closedRecordsLeftOpen_ = true;
-  platform::SqliteResultSet rows = db_.executeQuery("SELECT * FROM history WHERE unplugtime = 0 OR unplugtime IS NULL");
-  std::vector<std::pair<std::int64_t, Dictionary>> closings;
-  while (rows.next()) {
-    Dictionary row = readRecord(rows, false);
-    const double start = secondsOf(row, "starttime");
-    const double end = secondsOf(row, "endtime");
-    const float startLevel = platform::valueFor(row, "startlevel").floatValue();
-    Dictionary closing;
-    if (end > 0) {
-      const float endLevel = platform::valueFor(row, "endlevel").floatValue();
-      closing["unplugtime"] = Value(Date::fromSince1970(end));
-      closing["unpluglevel"] = Value(endLevel);
-      closing["deleted"] = Value(end - start < kShortestKeptCharge ? 1 : 0);
-      const bool fullCycle =
-          ChargingHistoryUpdater::isFullCycleCharging(startLevel, Date::fromSince1970(start), endLevel);
-      closing["chargingtype"] = Value(fullCycle ? kTypeFullCycle : kTypeNormal);
-    } else {
-      // Never updated: nothing is known past its start.
-      for (const char* key : {"endtime", "unplugtime"}) closing[key] = Value(Date::fromSince1970(start));
-      for (const char* key : {"endlevel", "unpluglevel"}) closing[key] = Value(startLevel);
-      closing["deleted"] = Value(1);
-      closing["chargingtype"] = Value(kTypeNormal);
-    }
-    closings.emplace_back(platform::valueFor(row, "id").integerValue(), std::move(closing));
-  }
-  rows.close();
-  for (const auto& [id, closing] : closings) updateRecordForId(id, closing);
 }
 
 // --- Writes ---------------------------------------------------------------------------------------

@@ -34,8 +34,7 @@ class ChargingHistory {
   // or damaged, or a folder at the file's path, is moved aside (".damaged", a file with its
   // journal) and a new history started in its place. False, leaving the store closed for the run and the file as it is, when the file is
   // busy, locked or the disk full, the schema is newer than this application knows, or an upgrade
-  // fails. Rows that an earlier run of the application left open are then closed as if unplugged
-  // at their last recorded moment.
+  // fails. Rows that an earlier run of the application left open stay as they are.
   bool initDatabase();
   bool isOpen() const;
   std::string getDbPath() const;
@@ -89,9 +88,7 @@ class ChargingHistory {
   bool upgradeDateBaseTo1();
   bool upgradeDateBaseTo2();
   bool checkUpgradeDateBase();
-  void closeRecordsLeftOpen();
   std::optional<platform::Array> selectRecords(const char* sql, const platform::Array& parameters, bool withHabitScore);
 
   platform::SqliteDatabase db_;
-  bool closedRecordsLeftOpen_ = false;
 };

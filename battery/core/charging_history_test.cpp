@@ -9,6 +9,7 @@
 
 #include "battery/core/battery_test_support.h"
 #include "battery/core/charging_history_updater.h"
+#include "battery/core/un_charge_state.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/testing/test_environment.h"
@@ -324,8 +325,10 @@ TEST_F(ChargingHistoryTest, ClearKeepsOnlyTheChargeOfThisRun) {
   EXPECT_EQ(kept["chargingtype"], Value(2));
 }
 
-TEST_F(ChargingHistoryTest, RowsLeftOpenByAnEarlierRunAreClosedAtTheirLastRecordedMoment) {
-  // An earlier run ended with charges running: its file holds one closed row and three open ones.
+// An earlier run ended with charges running. Its rows stay as it left them: the updated one is in
+// the history, and the open full-cycle check of the habit evaluation, made at the next launch with
+// the battery full, finds that the charge from 10 % went on to a full cycle.
+TEST_F(ChargingHistoryTest, RowsLeftOpenByAnEarlierRunStayOpenForTheOpenFullCycleCheck) {
   ASSERT_TRUE(platform::files::createDirectories(platform::testing::homePath() + "/Documents"));
   makeVersion(path(), 1);
   {
@@ -335,36 +338,26 @@ TEST_F(ChargingHistoryTest, RowsLeftOpenByAnEarlierRunAreClosedAtTheirLastRecord
         "INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, unpluglevel, chargingtype) "
         "VALUES(?, ?, ?, ?, 0, 0, ?)";
     const Value never(Date::fromSince1970(0));
+    ASSERT_TRUE(earlier.executeUpdate(insert, {Value(clockAt(4)), Value(0.4), never, Value(0), Value(0)}));
     ASSERT_TRUE(
-        earlier.executeUpdate(insert, {Value(clockAt(4)), Value(0.3), Value(clockAt(5)), Value(0.9), Value(2)}));
-    ASSERT_TRUE(
-        earlier.executeUpdate(insert, {Value(clockAt(6)), Value(0.1), Value(clockAt(8)), Value(1.0), Value(2)}));
-    ASSERT_TRUE(earlier.executeUpdate(insert, {Value(clockAt(9)), Value(0.4), never, Value(0), Value(0)}));
+        earlier.executeUpdate(insert, {Value(clockAt(6)), Value(0.1), Value(clockAt(8)), Value(0.6), Value(2)}));
   }
+  const char* query = "SELECT id, unplugtime, unpluglevel, chargingtype, deleted FROM history ORDER BY id";
+  const Value before = sqliteToolRows(path(), query);
 
+  battery_testing::useBatteryScript("0 1.00 full\n");
   ASSERT_TRUE(history.initDatabase());
-  Value rows =
-      sqliteToolRows(path(), "SELECT id, unplugtime, unpluglevel, chargingtype, deleted FROM history ORDER BY id");
-  ASSERT_EQ(rows.count(), 4u);
-  struct Expected {
-    double unplugHour;
-    float unplugLevel;
-    int type;
-    int deleted;
-  } expected[] = {{3, 0.9f, 2, 0},   // closed by the earlier run: untouched
-                  {5, 0.9f, 2, 0},   // cut short: unplugged at its last update
-                  {8, 1.0f, 1, 0},   // from low to full: a full cycle
-                  {9, 0.4f, 2, 1}};  // never updated: nothing known past its start
-  for (std::size_t i = 0; i < 4; ++i) {
-    const Value row = rows[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(row["unplugtime"].doubleValue(), clockAt(e.unplugHour).since1970()) << i;
-    EXPECT_NEAR(row["unpluglevel"].doubleValue(), e.unplugLevel, 1e-6) << i;
-    EXPECT_EQ(row["chargingtype"], Value(e.type)) << i;
-    EXPECT_EQ(row["deleted"], Value(e.deleted)) << i;
-  }
-  EXPECT_EQ(idsOf(history.selectRecordsOfDay(clockAt(0))), (std::vector<std::int64_t>{1, 2, 3}))
-      << "the charges cut short are in the history";
+  EXPECT_EQ(sqliteToolRows(path(), query), before) << "opening the store touches no row";
+  EXPECT_EQ(idsOf(history.selectRecordsOfDay(clockAt(0))), (std::vector<std::int64_t>{1, 3}))
+      << "the updated charge is in the history; the one never updated is not";
+
+  UnChargeState::sharedInstance();
+  const Value after = sqliteToolRows(path(), query);
+  ASSERT_EQ(after.count(), 3u);
+  EXPECT_EQ(after[2]["chargingtype"], Value(1)) << "a full cycle";
+  EXPECT_DOUBLE_EQ(after[2]["unpluglevel"].doubleValue(), 1.0);
+  EXPECT_EQ(after[2]["unplugtime"].doubleValue(), 0) << "still open";
+  EXPECT_EQ(after[1], before[1]);
 }
 
 }  // namespace

@@ -164,6 +164,12 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, Cha
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
   if (nHistoryRecordId_ < 0) return;
+  // A completed charge that charges again (the level fell while plugged) moves its end on, and its
+  // next completion is written again.
+  if (currentState == ChargingState::Complete && isHistoryChargingStage(newState) &&
+      recordStage_ == RecordStage::kCompleted) {
+    recordStage_ = RecordStage::kCharging;
+  }
   if (!chargeStarts && isHistoryChargingStage(currentState) && isHistoryChargingStage(newState)) updateWhenSettled();
   if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging) {
     if (recordStage_ != RecordStage::kCharging) return;

@@ -105,7 +105,7 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   enum class RecordStage {
     kNone,       // no record opened in this run
     kCharging,   // open: its end moves forward
-    kCompleted,  // closed at completion; its unplug is still to come
+    kCompleted,  // closed at completion; its unplug is still to come, or a top-up reopens it
     kUnplugged,  // closed; only a resume of the same charge reopens it
   };
 

@@ -245,24 +245,28 @@ TEST_F(HistoryIntegrityTest, AChargeThatBeganPluggedAtFullGetsItsOwnRecordOnceIt
   EXPECT_EQ(topUp["deleted"], Value(0));
 }
 
-TEST_F(HistoryIntegrityTest, ATopUpAfterCompletionLeavesTheCompletedRecordAlone) {
+// A completed charge that charges again while plugged: its end moves with the top-up and the
+// second completion is written, so a night on the charger ends at the last completion.
+TEST_F(HistoryIntegrityTest, ATopUpAfterCompletionMovesTheEndToTheNextCompletion) {
   start(
       "0     0.15 unplugged\n"
       "20    0.15 charging\n"
       "2000  0.80 charging\n"
       "3800  1.00 charging\n"    // complete at 6200
       "7000  0.99 charging\n"    // the full battery charges again at 99 %
-      "7100  1.00 charging\n"
+      "7100  1.00 charging\n"    // complete again at 9500
       "10000 1.00 unplugged\n");
-  runTo(7050);
+  runTo(6300);
   ASSERT_EQ(rows().count(), 1u);
-  EXPECT_EQ(rows()[0]["chargingtype"], Value(1)) << "the full cycle is not turned back into a partial charge";
+  EXPECT_EQ(rows()[0]["endtime"].doubleValue(), at(6200));
+  runTo(7200);
+  EXPECT_GE(rows()[0]["endtime"].doubleValue(), at(7000)) << "the top-up moves the end";
   runTo(10100);
   Value all = rows();
   ASSERT_EQ(all.count(), 1u);
-  EXPECT_EQ(all[0]["chargingtype"], Value(1));
-  EXPECT_EQ(all[0]["endtime"].doubleValue(), at(6200)) << "the end of charging stays the completion";
-  EXPECT_EQ(all[0]["unplugtime"].doubleValue(), at(9999)) << "the unplug is still the record's own";
+  EXPECT_EQ(all[0]["endtime"].doubleValue(), at(9500)) << "the second completion";
+  EXPECT_EQ(all[0]["unplugtime"].doubleValue(), at(9999));
+  EXPECT_EQ(all[0]["chargingtype"], Value(1)) << "from 15 %: a full cycle";
   EXPECT_EQ(all[0]["deleted"], Value(0));
 }
 

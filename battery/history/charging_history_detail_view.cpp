@@ -188,20 +188,16 @@ void ChargingHistoryDetailView::onBtnClose() {
 }
 
 void ChargingHistoryDetailView::closeAnimation1Finish(bool) {
-  std::weak_ptr<platform::View> weak = weak_from_this();
+  // The shrink holds the detail until it ends, as its window did: each close, a second one made
+  // by a tap while it shrinks too, finishes and tells the delegate.
+  std::shared_ptr<platform::View> self = shared_from_this();
   platform::View::animate(
       kDetailShrinkSeconds, 0, detailLinearAnimation(),
       [this] { mainView_->setTransform(platform::AffineTransform::scale(kDetailDotScale, kDetailDotScale)); },
-      [weak](bool) {
-        if (std::shared_ptr<platform::View> self = weak.lock()) {
-          static_cast<ChargingHistoryDetailView&>(*self).closeAnimation2Finish();
-        }
-      });
+      [self](bool) { static_cast<ChargingHistoryDetailView&>(*self).closeAnimation2Finish(); });
 }
 
 void ChargingHistoryDetailView::closeAnimation2Finish() {
-  // A second close (a tap while it shrinks) ends here too: the delegate hears of the first only.
-  if (!superview()) return;
   std::shared_ptr<platform::View> keepAlive = shared_from_this();
   setBackgroundColor(platform::Color::clearColor());
   removeFromSuperview();

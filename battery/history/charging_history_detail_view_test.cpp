@@ -135,7 +135,7 @@ TEST_F(ChargingHistoryDetailViewTest, ClosesOnATapOutsideThePanelOnly) {
   tapAt({20, 440});  // a second tap while it shrinks
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_FALSE(detail->superview());
-  EXPECT_EQ(counter_->closed, 1) << "the delegate hears of it once";
+  EXPECT_EQ(counter_->closed, 2) << "each close tells the delegate";
 }
 
 TEST_F(ChargingHistoryDetailViewTest, ATabJumpOrResigningActiveClosesIt) {

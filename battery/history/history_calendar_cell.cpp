@@ -208,9 +208,11 @@ std::vector<std::shared_ptr<const platform::Image>> HistoryCalendarCell::cycleAn
 }
 
 std::shared_ptr<platform::Image> HistoryCalendarCell::createSectorImage(const platform::Image* image, float angle) {
-  if (!image || angle <= 0) return nullptr;
+  if (!image) return nullptr;
   const platform::Size size = image->size();
   platform::GraphicsContext context(size, image->scale());
+  // No sweep: the frame is empty, and the ring grows from nothing.
+  if (angle <= 0) return context.makeImage();
   const platform::Point centre{size.width / 2, size.height / 2};
   // Far enough out to cover the corners of the picture.
   const double radius = std::hypot(centre.x, centre.y);

@@ -84,9 +84,11 @@ class HistoryCalendarCell : public platform::View {
   // Null for a non-Chinese interface.
   const std::shared_ptr<platform::Label>& lunarText() const { return lunarText_; }
 
-  // The 30 sector frames of the picture, made once per name for the process; empty frames left out.
+  // The 30 sector frames of the picture, from the empty one of 0 degrees on, made once per name for
+  // the process; none without the picture.
   static std::vector<std::shared_ptr<const platform::Image>> cycleAnimationImageArray(const std::string& name);
-  // The picture clipped to a sector of the given degrees, clockwise from the top.
+  // The picture clipped to a sector of the given degrees, clockwise from the top; 0 degrees gives
+  // a transparent frame of the picture's size, and no picture gives null.
   static std::shared_ptr<platform::Image> createSectorImage(const platform::Image* image, float angle);
 
  private:

@@ -83,7 +83,6 @@ void HistoryCalendarForm::update(platform::Date date) {
   const int days = calendar_.daysInMonth(first);
   iFirstDayIndex_ = firstWeekday - 1;
   iLastDayIndex_ = firstWeekday - 1 + days;
-  highlightedCell_ = nullptr;
   std::shared_ptr<HistoryCalendarFormDelegate> delegate = delegate_.lock();
   for (int index = 0; index < kRows * kColumns; ++index) {
     const platform::Date day = calendar_.dateByAdding(platform::CalendarUnit::Day, index - iFirstDayIndex_, first);

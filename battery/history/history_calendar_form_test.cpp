@@ -205,7 +205,20 @@ TEST_F(HistoryCalendarFormTest, AKindsRingsGrowAsSectorsThenEveryDaysOwnRingRetu
   HistoryCalendarCell& full = form->cellAt(0, 2);
   HistoryCalendarCell& over = form->cellAt(0, 3);
   const auto frames = HistoryCalendarCell::cycleAnimationImageArray("history_cycle_blue.png");
-  ASSERT_EQ(frames.size(), 29u) << "the empty frame of 0 degrees is left out";
+  ASSERT_EQ(frames.size(), 30u);
+  const auto transparent = [](const platform::Image& image) {
+    const platform::PixelBuffer pixels = image.pixels();
+    for (int y = 0; y < pixels.height; ++y) {
+      for (int x = 0; x < pixels.width; ++x) {
+        if (pixels.at(x, y).alpha != 0) return false;
+      }
+    }
+    return true;
+  };
+  const std::shared_ptr<platform::Image> blue = CellImageCache::instance().history_cycle_blue;
+  EXPECT_TRUE(transparent(*frames[0])) << "the ring grows from an empty frame";
+  EXPECT_EQ(frames[0]->size(), blue->size());
+  EXPECT_FALSE(transparent(*frames[1])) << "12 degrees";
 
   form->selectCellWithCycleMode(1);
   EXPECT_EQ(full.animateMode(), 1);
@@ -225,7 +238,31 @@ TEST_F(HistoryCalendarFormTest, AKindsRingsGrowAsSectorsThenEveryDaysOwnRingRetu
   platform::RunLoop::main().advanceBy(0.2);
   EXPECT_EQ(over.imageviewCycle()->alpha(), 1);
   EXPECT_EQ(over.imageviewCycle()->image(), CellImageCache::instance().history_cycle_orange);
-  EXPECT_EQ(HistoryCalendarCell::createSectorImage(CellImageCache::instance().history_cycle_blue.get(), 0), nullptr);
+  EXPECT_EQ(HistoryCalendarCell::createSectorImage(nullptr, 90), nullptr) << "no picture, no frame";
+}
+
+// A new month leaves the highlighted day on record: touching it again lights nothing until its 2 s
+// end, or another day's highlight, has let it go.
+TEST_F(HistoryCalendarFormTest, AnUpdateUnlightsTheDaysButKeepsTheHighlightedOne) {
+  std::shared_ptr<HistoryCalendarForm> form = showForm();
+  form->update(chinaDate(2014, 6, 1));
+  HistoryCalendarCell& third = form->cellAt(0, 2);
+  finger(cellPoint(0, 2), platform::TouchPhase::Began);
+  EXPECT_TRUE(third.hightlighted());
+  finger(cellPoint(0, 2), platform::TouchPhase::Cancelled);
+
+  form->update(chinaDate(2014, 6, 1));
+  EXPECT_FALSE(third.hightlighted());
+  finger(cellPoint(0, 2), platform::TouchPhase::Began);
+  finger(cellPoint(0, 2), platform::TouchPhase::Cancelled);
+  EXPECT_FALSE(third.hightlighted()) << "still the highlighted cell";
+
+  finger(cellPoint(0, 3), platform::TouchPhase::Began);
+  finger(cellPoint(0, 3), platform::TouchPhase::Cancelled);
+  EXPECT_TRUE(form->cellAt(0, 3).hightlighted());
+  finger(cellPoint(0, 2), platform::TouchPhase::Began);
+  finger(cellPoint(0, 2), platform::TouchPhase::Cancelled);
+  EXPECT_TRUE(third.hightlighted()) << "another day's highlight let it go";
 }
 
 }  // namespace

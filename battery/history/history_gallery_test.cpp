@@ -89,7 +89,9 @@ TEST_P(HistoryGallery, AMonthOfChargesAndADayDetail) {
   auto history = std::make_shared<HistoryViewController>();
   showScreen(history);
   history->buttonOverCharging()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  advance(1);  // the overcharge rings have grown
+  advance(0.1);  // the overcharge rings grow from nothing, a twelfth of a turn a frame
+  save("month_growing");
+  advance(0.9);  // they have grown
   platform::Snapshot month = save("month");
   // Under the navigation bar, the title band and the week header: the grid's empty last row.
   const double lastRow = 64 + 42 + 30 + 5.5 * (size.height > 480 ? 40.5 : 33);

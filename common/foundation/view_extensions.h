@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/value.h"
 #include "platform/graphics/geometry.h"
@@ -174,6 +175,17 @@ class UIActionSheetDelegate final : public platform::ActionSheetDelegate {
   void actionSheetCancel(platform::ActionSheet& sheet) override;
   void _doCallback(const platform::Value& item);
 
+  const std::shared_ptr<platform::ActionSheet>& actionSheet() const { return actionSheet_; }
+  void setActionSheet(std::shared_ptr<platform::ActionSheet> sheet) { actionSheet_ = std::move(sheet); }
+  const std::shared_ptr<platform::View>& view() const { return view_; }
+  void setView(std::shared_ptr<platform::View> view) { view_ = std::move(view); }
+  const platform::Array& items() const { return items_; }
+  void setItems(platform::Array items) { items_ = std::move(items); }
+  const platform::Value& tag() const { return tag_; }
+  void setTag(platform::Value tag) { tag_ = std::move(tag); }
+  const ActionSheetCallback& callback() const { return callback_; }
+  void setCallback(ActionSheetCallback callback) { callback_ = std::move(callback); }
+
  private:
   std::shared_ptr<platform::ActionSheet> actionSheet_;
   std::shared_ptr<platform::View> view_;
@@ -193,6 +205,17 @@ class UIAlertDelegate final : public platform::AlertViewDelegate {
   // The system took the alert away: the delegate ends without a callback.
   void alertViewCancel(platform::AlertView& alert) override;
   void _doCallback(const platform::Value& item, int selectedIndex);
+
+  const std::shared_ptr<platform::AlertView>& alertView() const { return alertView_; }
+  void setAlertView(std::shared_ptr<platform::AlertView> alert) { alertView_ = std::move(alert); }
+  const platform::Array& otherButtonItems() const { return otherButtonItems_; }
+  void setOtherButtonItems(platform::Array items) { otherButtonItems_ = std::move(items); }
+  const platform::Value& cancelButtonItem() const { return cancelButtonItem_; }
+  void setCancelButtonItem(platform::Value item) { cancelButtonItem_ = std::move(item); }
+  const AlertCallback& callback() const { return callback_; }
+  void setCallback(AlertCallback callback) { callback_ = std::move(callback); }
+  const platform::Value& tag() const { return tag_; }
+  void setTag(platform::Value tag) { tag_ = std::move(tag); }
 
  private:
   void end();

@@ -2,14 +2,23 @@
 
 #include <cmath>
 
+#include "platform/graphics/graphics_context.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/layer_renderer.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/snapshot.h"
 
 namespace UIView_ScreenShot {
 
 std::shared_ptr<platform::Image> screenShot(platform::View& view) {
-  return platform::renderView(view, platform::Screen::main().scale());
+  view.layoutIfNeeded();
+  platform::Animator::shared().prepareFrame();
+  const platform::Rect bounds = view.bounds();
+  // Opaque: what the view leaves uncovered comes out black.
+  platform::GraphicsContext context(view.frame().size, platform::Screen::main().scale(), true);
+  context.translate(-bounds.origin.x, -bounds.origin.y);
+  platform::renderLayerContent(context, view.layer());
+  return context.takeImage();
 }
 
 }  // namespace UIView_ScreenShot
@@ -47,6 +56,12 @@ KFolder::KFolder(std::shared_ptr<platform::View> baseView, std::shared_ptr<platf
   contentView_->setFrame(platform::Rect(0, y, width, height_));
   addSubview(contentView_);
   topImageView_ = makeHalf(picture, platform::Rect(0, 0, width, y));
+  // Only the top half casts a shadow, over the gap below it.
+  topImageView_->layer().setMasksToBounds(false);
+  topImageView_->layer().setShadowColor(platform::Color::blackColor());
+  topImageView_->layer().setShadowOffset({0, 2});
+  topImageView_->layer().setShadowOpacity(0.5);
+  topImageView_->layer().setShadowRadius(3);
   bottomImageView_ = makeHalf(picture, platform::Rect(0, y, width, fullHeight - y));
 }
 
@@ -55,11 +70,6 @@ std::shared_ptr<platform::ImageView> KFolder::makeHalf(const std::shared_ptr<pla
   auto half = std::make_shared<platform::ImageView>(frame);
   if (picture) half->setImage(UIImage_Cut::imageCutInRect(*picture, frame));
   half->setUserInteractionEnabled(true);
-  half->layer().setMasksToBounds(false);
-  half->layer().setShadowColor(platform::Color::blackColor());
-  half->layer().setShadowOffset({0, 2});
-  half->layer().setShadowOpacity(0.5);
-  half->layer().setShadowRadius(3);
   auto button = std::make_shared<platform::Button>(platform::Rect(0, 0, frame.size.width, frame.size.height),
                                                    platform::ButtonType::Custom);
   button->addTarget(this, "imageViewPressed:", [this](platform::Control&) { imageViewPressed(); },

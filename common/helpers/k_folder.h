@@ -18,7 +18,8 @@
 #include "platform/ui/view_animation.h"
 
 namespace UIView_ScreenShot {
-// Opaque, at the main screen's scale.
+// A picture of the view's frame size, opaque (black where the view leaves it uncovered), at the
+// main screen's scale.
 std::shared_ptr<platform::Image> screenShot(platform::View& view);
 }  // namespace UIView_ScreenShot
 

@@ -27,6 +27,8 @@ TEST(FolderTest, SplitsTheBaseViewAndSlidesTheLowerHalfByTheGap) {
   EXPECT_EQ(folder->bottomImageView().frame(), platform::Rect(0, 200, 320, 280));
   ASSERT_TRUE(folder->bottomImageView().image());
   EXPECT_EQ(folder->bottomImageView().image()->size(), platform::Size(320, 280));
+  EXPECT_EQ(folder->topImageView().layer().shadowOpacity(), 0.5);
+  EXPECT_EQ(folder->bottomImageView().layer().shadowOpacity(), 0) << "only the top half casts a shadow";
 
   folder->open();
   folder->open();
@@ -42,6 +44,25 @@ TEST(FolderTest, SplitsTheBaseViewAndSlidesTheLowerHalfByTheGap) {
   EXPECT_EQ(folder->bottomImageView().frame().origin.y, 200);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"willOpen", "didOpen", "didClose"}));
   folder->setDelegate(nullptr);
+}
+
+// The picture is opaque: a view seen through comes out on black.
+TEST(FolderTest, TheScreenShotIsOpaqueAtTheViewsFrameSize) {
+  auto view = std::make_shared<platform::View>(platform::Rect(5, 5, 40, 30));
+  view->setBackgroundColor(platform::Color::clearColor());
+  auto spot = std::make_shared<platform::View>(platform::Rect(0, 0, 10, 10));
+  spot->setBackgroundColor(platform::Color::redColor());
+  view->addSubview(spot);
+  std::shared_ptr<platform::Image> picture = UIView_ScreenShot::screenShot(*view);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), platform::Size(40, 30));
+  const platform::PixelBuffer pixels = picture->pixels();
+  const platform::Rgba8 uncovered = pixels.at(pixels.width - 1, pixels.height - 1);
+  EXPECT_EQ(uncovered.alpha, 255);
+  EXPECT_EQ(uncovered.red, 0);
+  const platform::Rgba8 red = pixels.at(1, 1);
+  EXPECT_EQ(red.alpha, 255);
+  EXPECT_EQ(red.red, 255);
 }
 
 TEST(FolderTest, CutScalesTheRectangleByTheImageScale) {

@@ -61,11 +61,9 @@ void LoadingView::startAnimation() {
   setHidden(false);
 }
 
+// The rotation runs on, hidden: shown again, the indicator turns at once.
 void LoadingView::stopAnimation() {
   batteryIndicator_->setBAnimation(false);
-  // The holder stops the rotation: a hidden indicator that still turned would keep the animation
-  // clock ticking for nothing.
-  batteryIndicator_->stopAnimating();
   setHidden(true);
 }
 

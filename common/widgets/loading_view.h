@@ -9,6 +9,7 @@
 // parts; the failure view's delegate is not held (whoever sets it clears it). Main thread only.
 
 #include <memory>
+#include <utility>
 
 #include "common/widgets/ui_battery_indicator_view.h"
 #include "platform/ui/label.h"
@@ -24,7 +25,7 @@ class LoadingView : public platform::View {
 
   // Spinning wanted (it starts within 0.3 s) and the view shown.
   void startAnimation();
-  // The view hidden at once, and the spinning stopped with it.
+  // Spinning no longer wanted and the view hidden at once; a running rotation goes on.
   void stopAnimation();
 
   UIBatteryIndicatorView& batteryIndicator() const { return *batteryIndicator_; }
@@ -65,6 +66,10 @@ class WifiFailView : public platform::View {
   WifiFailViewDelegate* delegate() const { return delegate_; }
   void setDelegate(WifiFailViewDelegate* delegate) { delegate_ = delegate; }
   platform::Label& textLabel() const { return *textLabel_; }
+  // The label the failure text is read from; the panel keeps the one it shows. Null is refused.
+  void setTextLabel(std::shared_ptr<platform::Label> label) {
+    if (label) textLabel_ = std::move(label);
+  }
   platform::View& panel() const { return *panel_; }
   LoadingView& loadingView() const { return *loadingView_; }
 

@@ -46,7 +46,9 @@ TEST_F(LoadingViewTest, IndicatorSpinsOnlyWhileWantedAndRestartsWithinACheck) {
   EXPECT_FALSE(platform::Animator::shared().isTicking());
 }
 
-TEST_F(LoadingViewTest, StopAnimationHidesTheViewAtOnceAndStopsTheClock) {
+// Hidden at once with its rotation left running, a loading view shown again (a failed list's
+// retry) turns at once.
+TEST_F(LoadingViewTest, StopAnimationHidesTheViewAtOnceAndAShowingAgainTurnsAtOnce) {
   auto loading = std::make_shared<LoadingView>(platform::Rect(80, 117, 160, 80));
   window_->addSubview(loading);
   EXPECT_EQ(loading->batteryIndicator().frame(), platform::Rect(80 - 14.5, 14, 29, 38));
@@ -60,8 +62,12 @@ TEST_F(LoadingViewTest, StopAnimationHidesTheViewAtOnceAndStopsTheClock) {
   EXPECT_TRUE(loading->batteryIndicator().isAnimating());
   loading->stopAnimation();
   EXPECT_TRUE(loading->isHidden());
-  advanceLoading(0.1);
-  EXPECT_FALSE(platform::Animator::shared().isTicking());
+  EXPECT_FALSE(loading->batteryIndicator().bAnimation());
+  advanceLoading(1);
+  EXPECT_TRUE(loading->batteryIndicator().isAnimating()) << "not wanted, but not stopped";
+  loading->startAnimation();
+  EXPECT_FALSE(loading->isHidden());
+  EXPECT_TRUE(loading->batteryIndicator().isAnimating());
 }
 
 class WifiFailRecorder : public WifiFailViewDelegate {

@@ -90,13 +90,23 @@ void NumberLabel::count(int from, int to, bool sized) {
   cancelAnimationing();
   isAnimationing_ = true;
   scheduleLabelCount(*this, sized ? kSizedCountStepAction : kCountStepAction, from, to, animationDuration_,
-                minAnimationDuration_, false, [sized](NumberLabel& label, int number) { label.showNumber(number, sized); });
+                minAnimationDuration_, false, [sized](NumberLabel& label, int number) {
+                  if (sized) {
+                    label.setIntegerNumberObjectWithFont(Value(number));
+                  } else {
+                    label.setIntegerNumberObject(Value(number));
+                  }
+                });
 }
 
-void NumberLabel::showNumber(int number, bool sized) {
+void NumberLabel::setIntegerNumberObject(const Value& number) {
+  if (isAnimationing_) setText(platform::format("%d", {number.intValue()}));
+}
+
+void NumberLabel::setIntegerNumberObjectWithFont(const Value& number) {
   if (!isAnimationing_) return;
-  std::string text = platform::format("%d", {number});
-  if (sized && font_) {
+  std::string text = platform::format("%d", {number.intValue()});
+  if (font_) {
     platform::Size size = platform::measureText(text, *font_);
     platform::Rect frame = this->frame();
     setFrame(platform::Rect(frame.origin.x, frame.origin.y, size.width + 3, size.height));
@@ -143,9 +153,11 @@ void TextScrollingLabel::setTextWithAnimationWithFrom(int from, int to) {
   toInt_ = to;
   changeInt_ = planLabelCount(from, to, animationDuration_, minAnimationDuration_).increment;
   scheduleLabelCount(*this, kCountStepAction, from, to, animationDuration_, minAnimationDuration_, true,
-                [](TextScrollingLabel& label, int number) {
-                  if (label.isAnimationing_) label.setText(label.textFor(number));
-                });
+                [](TextScrollingLabel& label, int number) { label.setIntegerNumberObject(Value(number)); });
+}
+
+void TextScrollingLabel::setIntegerNumberObject(const Value& number) {
+  if (isAnimationing_) setText(textFor(number.intValue()));
 }
 
 void TextScrollingLabel::cancelAnimationing() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/value.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
@@ -39,6 +40,10 @@ class NumberLabel : public platform::Label {
   void setNumber(int n, bool animated, const platform::Font& font);
   void setTextWithAnimation(int from, int to);
   void setTextWithAnimationWithFont(int from, int to);
+  // A step of a count (nothing once it was cancelled): the number's integer value as the text; the
+  // form with the font also sizes the label to that text in the kept font, 3 points wider.
+  void setIntegerNumberObject(const platform::Value& number);
+  void setIntegerNumberObjectWithFont(const platform::Value& number);
   void cancelAnimationing();
 
   bool isAnimationing() const { return isAnimationing_; }
@@ -50,7 +55,6 @@ class NumberLabel : public platform::Label {
 
  private:
   void count(int from, int to, bool sized);
-  void showNumber(int number, bool sized);
 
   std::optional<platform::Font> font_;
   bool isAnimationing_ = false;
@@ -66,6 +70,8 @@ class TextScrollingLabel : public platform::Label {
   // Animated, counts from the number the present text shows before the after text.
   void setNumber(int n, bool animated);
   void setTextWithAnimationWithFrom(int from, int to);
+  // A step of a count (nothing once it was cancelled): the number's integer value and the after text.
+  void setIntegerNumberObject(const platform::Value& number);
   void cancelAnimationing();
 
   const std::optional<std::string>& afterText() const { return afterText_; }

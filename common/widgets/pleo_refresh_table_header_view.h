@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/value.h"
 #include "platform/ui/view.h"
@@ -88,6 +89,14 @@ class PleoRefreshTableHeaderView : public platform::View {
 
   const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
   const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
+  // The labels the header writes its date and state into from then on; the shown ones stay. Null
+  // is refused.
+  void setLastUpdatedLabel(std::shared_ptr<platform::Label> label) {
+    if (label) lastUpdatedLabel_ = std::move(label);
+  }
+  void setStatusLabel(std::shared_ptr<platform::Label> label) {
+    if (label) statusLabel_ = std::move(label);
+  }
   const std::shared_ptr<platform::Layer>& arrowLayer() const { return arrowImage_; }
   const std::shared_ptr<platform::ActivityIndicatorView>& activityView() const { return activityView_; }
   // The waiting indicator beside the status, and whether its inner part turns.

@@ -128,6 +128,23 @@ TEST_P(WidgetGallery, FailureViewOverAList) {
   loadingOnly->loadFailed();
 }
 
+// A failed list retried, on both screens: the loading view shown again turns at once.
+TEST_P(WidgetGallery, AFailedListRetriedTurnsAtOnce) {
+  for (const platform::Size screen : {platform::Size(320, 480), platform::Size(320, 568)}) {
+    showScreen(screen);
+    auto fail = add(std::make_shared<WifiFailView>(platform::Rect(0, 0, 320, screen.height - 113)));
+    fail->loading();
+    advance(0.5);
+    fail->loadFailed();
+    advance(2);
+    fail->loading();
+    const std::string height = std::to_string(static_cast<int>(screen.height));
+    save("failure_retry_" + height);
+    EXPECT_TRUE(fail->loadingView().batteryIndicator().isAnimating()) << height;
+    fail->loadFailed();
+  }
+}
+
 TEST_P(WidgetGallery, ToastWithTwoLines) {
   add(caption(platform::localizedString("loading"), platform::Rect(20, 40, 280, 20)));
   kAppToastView::showText(std::string(GetParam()) == "en" ? "The wallpaper was saved.\nFind it in your photos."

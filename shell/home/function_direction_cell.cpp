@@ -50,8 +50,10 @@ FunctionDirectionCell::FunctionDirectionCell(std::string reuseIdentifier)
   contentView()->addSubview(arrow);
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       platform::kApplicationDidEnterBackgroundNotification, nullptr,
-      [this](const platform::Notification&) { stopContentAnimation(); }));
+      [this](const platform::Notification&) { applicationDidEnterBackground(); }));
 }
+
+void FunctionDirectionCell::applicationDidEnterBackground() { stopContentAnimation(); }
 
 FunctionDirectionCell::~FunctionDirectionCell() = default;
 
@@ -59,10 +61,7 @@ void FunctionDirectionCell::updateCell(std::shared_ptr<const platform::Image> im
                                        std::shared_ptr<const platform::Image> contentImage, const std::string& name,
                                        const std::string& description, const std::optional<Color>& explainColor,
                                        const std::string& action) {
-  nameLabel_->setText(name);
-  descriptionLabel_->setText(description);
-  iconImageView_->setImage(std::move(image));
-  descriptionLabel_->setTextColor(explainColor.value_or(Color::whiteColor()));
+  updateCell(std::move(image), name, description, explainColor);
   iconContentImageView_->setImage(std::move(contentImage));
   const bool warns = explainColor && *explainColor != Color::whiteColor();
   if (warns && action != "onAction_chargingConditionMonthly") {
@@ -70,6 +69,14 @@ void FunctionDirectionCell::updateCell(std::shared_ptr<const platform::Image> im
   } else {
     stopContentAnimation();
   }
+}
+
+void FunctionDirectionCell::updateCell(std::shared_ptr<const platform::Image> image, const std::string& name,
+                                       const std::string& description, const std::optional<Color>& explainColor) {
+  nameLabel_->setText(name);
+  descriptionLabel_->setText(description);
+  iconImageView_->setImage(std::move(image));
+  descriptionLabel_->setTextColor(explainColor.value_or(Color::whiteColor()));
 }
 
 void FunctionDirectionCell::setHiddenState() {

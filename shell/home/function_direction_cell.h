@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/observer_list.h"
@@ -27,6 +28,12 @@ class FunctionDirectionCell : public platform::TableViewCell {
   void updateCell(std::shared_ptr<const platform::Image> image, std::shared_ptr<const platform::Image> contentImage,
                   const std::string& name, const std::string& description,
                   const std::optional<platform::Color>& explainColor, const std::string& action);
+  // The icon, the two texts and the explanation's colour (white when none); the content image and
+  // the pulse stay as they are.
+  void updateCell(std::shared_ptr<const platform::Image> image, const std::string& name, const std::string& description,
+                  const std::optional<platform::Color>& explainColor);
+  // The platform's did-enter-background notice: the pulse stops.
+  void applicationDidEnterBackground();
   // Icon and content at their dot frame, both labels hidden: the look before the fade-in.
   void setHiddenState();
   void restoreNormalState();
@@ -43,6 +50,11 @@ class FunctionDirectionCell : public platform::TableViewCell {
   platform::Label& descriptionLabel() const { return *descriptionLabel_; }
   platform::ImageView& iconImageView() const { return *iconImageView_; }
   platform::ImageView& iconContentImageView() const { return *iconContentImageView_; }
+  // Whether a touch shows the selected background; the pattern it shows, made on the first touch.
+  bool canHightBackground() const { return canHightBackground_; }
+  void setCanHightBackground(bool can) { canHightBackground_ = can; }
+  const std::optional<platform::Color>& selectedBackgroundColor() const { return selectedBackgroundColor_; }
+  void setSelectedBackgroundColor(std::optional<platform::Color> color) { selectedBackgroundColor_ = std::move(color); }
 
  private:
   std::shared_ptr<platform::ImageView> iconImageView_;

@@ -126,6 +126,12 @@ class FunctionDirectionData final : public AppControlObserver {
   static std::string getPushMarketAppLeftContent();
   static std::string getPushMarketAppRightContent();
 
+  // When the application last became active (seconds since 1970); none before the first time.
+  std::optional<double> willResumeTime() const { return willResumeTime_; }
+  // The draining-app texts the last background job delivered, and those last handed to a caller.
+  const platform::Dictionary& getPowerConsumpAppCountCacheDic() const { return getPowerConsumpAppCountCacheDic_; }
+  const platform::Dictionary& consumpAppCountCacheDic() const { return consumpAppCountCacheDic_; }
+
   void appControlWillSuspend(const void* sender, const platform::Value& object) override;
   void appControlWillResume(const void* sender, const platform::Value& object) override;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battery/ports/app_rank_port.h"
+#include "battery/ports/device_status_port.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/device/location_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/function_direction_data.h"
+#include "shell/home/home_module.h"
 #include "shell/home/promoted_app_test_support.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/memory_boost_test_support.h"
@@ -48,6 +50,29 @@ void useRadios(bool wifi, bool gps, bool bluetooth, double brightness) {
   platform::UserDefaults::standard().setBool(bluetooth, platform::StatusBarItems::kBluetoothEnabledDefault);
   platform::LocationManager::setLocationServicesEnabled(gps);
   platform::Screen::main().setBrightness(brightness);
+}
+
+// The usable-time list reads the device through the model: the brightness truncated, none before
+// system 5, and no Wi-Fi on the first iPhone's second model (the model is read once a run).
+TEST(FunctionDirectionDataTest, TheUsableTimeListReadsTheSwitchesAsTheModelDoes) {
+  installHomeModule();
+  const struct {
+    const char* systemVersion;
+    int brightness;
+  } cases[] = {{"6.1", 56}, {"4.3", 0}};
+  for (const auto& c : cases) {
+    platform::DeviceProfile profile;
+    profile.modelIdentifier = "iPhone1,2";
+    profile.model = "iPhone";
+    profile.systemVersion = c.systemVersion;
+    platform::Device::setProfile(profile);
+    useRadios(true, true, false, 0.567);
+    const HistoryDeviceStatus status = deviceStatusPort().get()->updateDataStatus();
+    EXPECT_FALSE(status.wifi) << "the Wi-Fi is on, but not for this model";
+    EXPECT_TRUE(status.location);
+    EXPECT_FALSE(status.bluetooth);
+    EXPECT_EQ(status.brightness, c.brightness) << c.systemVersion;
+  }
 }
 
 // The random number 27 gives the addend 0.07 hours; it is drawn once, so a later source changes

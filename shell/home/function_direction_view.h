@@ -67,6 +67,7 @@ class FunctionDirectionView : public platform::View {
 
   // The home tab sets itself; held weakly.
   void setDelegate(std::weak_ptr<FunctionDirectionViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<FunctionDirectionViewDelegate> delegate() const { return delegate_.lock(); }
 
   void refreshView(unsigned kinds);
   void refreshViewAll() { refreshView(FunctionDirectionKind::kAll); }
@@ -85,6 +86,8 @@ class FunctionDirectionView : public platform::View {
   const FunctionDirectionItem& item(unsigned kind) { return items_[kind]; }
   FunctionDirectionTableView& tableView() const { return *table_; }
   bool hiddenByDefault() const { return hiddenByDefault_; }
+  // The promoted app's page data that the new-free-apps row hands to the delegate.
+  const platform::Value& jumpDataDic() const { return jumpDataDic_; }
   bool isClickNewAppCell() const { return isClickNewAppCell_; }
 
  private:
