@@ -84,11 +84,25 @@ StatusBar::StatusBar() : View(Rect(0, 0, 320, kHeight)) { setUserInteractionEnab
 std::shared_ptr<StatusBar> StatusBar::shared() {
   std::shared_ptr<StatusBar>& bar = held();
   if (!bar) bar = std::make_shared<StatusBar>();
-  bar->setHidden(!isShown());
+  if (!bar->fading_) bar->setHidden(!isShown());
   Rect band(0, 0, Screen::main().bounds().size.width, kHeight);
   if (bar->frame() != band) bar->setFrame(band);
   if (bar->showsOtherThanDrawn()) bar->setNeedsDisplay();
   return bar;
+}
+
+void StatusBar::fade(bool out) {
+  std::shared_ptr<StatusBar> bar = shared();
+  const int fade = ++bar->fadesStarted_;
+  bar->fading_ = true;
+  bar->setHidden(false);
+  bar->setAlpha(out ? 1 : 0);
+  View::animate(kFadeDuration, [bar, out] { bar->setAlpha(out ? 0 : 1); }, [bar, fade](bool) {
+    if (fade != bar->fadesStarted_) return;
+    bar->fading_ = false;
+    bar->setAlpha(1);
+    bar->setHidden(!isShown());
+  });
 }
 
 bool StatusBar::isShown() { return !Application::shared().isStatusBarHidden(); }
