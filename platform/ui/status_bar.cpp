@@ -97,12 +97,20 @@ void StatusBar::fade(bool out) {
   bar->fading_ = true;
   bar->setHidden(false);
   bar->setAlpha(out ? 1 : 0);
-  View::animate(kFadeDuration, [bar, out] { bar->setAlpha(out ? 0 : 1); }, [bar, fade](bool) {
-    if (fade != bar->fadesStarted_) return;
-    bar->fading_ = false;
-    bar->setAlpha(1);
-    bar->setHidden(!isShown());
-  });
+  // Weak: the band's own animation must not keep the band alive.
+  std::weak_ptr<StatusBar> weak = bar;
+  View::animate(
+      kFadeDuration,
+      [weak, out] {
+        if (std::shared_ptr<StatusBar> faded = weak.lock()) faded->setAlpha(out ? 0 : 1);
+      },
+      [weak, fade](bool) {
+        std::shared_ptr<StatusBar> faded = weak.lock();
+        if (!faded || fade != faded->fadesStarted_) return;
+        faded->fading_ = false;
+        faded->setAlpha(1);
+        faded->setHidden(!isShown());
+      });
 }
 
 bool StatusBar::isShown() { return !Application::shared().isStatusBarHidden(); }
