@@ -18,6 +18,7 @@
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"
+#include "medals/store/medal_pictures.h"
 #include "medals/store/medal_rank_requests.h"
 #include "net/config/commom_url.h"
 #include "platform/device/reachability.h"
@@ -39,6 +40,17 @@ namespace medals_testing {
 // that what the bus, the network and the workers hand back in between acts at its time.
 using platform::testing::settle;
 using platform::testing::settleFor;
+
+// Fetches the medal pictures at these addresses into the medal store and waits for them: true when
+// every one is kept.
+inline bool keepMedalPictures(const std::vector<std::string>& urls) {
+  MedalPictures::shared().fetch(urls, {});
+  settle();
+  for (const std::string& url : urls) {
+    if (!MedalPictures::shared().has(url)) return false;
+  }
+  return true;
+}
 
 // (type, parameter1, parameter2) of one event.
 using PostedEvent = std::tuple<int, int, std::int64_t>;

@@ -20,6 +20,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
+#include "platform/net/http_queue.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/screen.h"
 
@@ -89,7 +90,11 @@ SkinManager& SkinManager::sharedManager() {
   static std::once_flag registered;
   std::call_once(registered, [] { platform::registerReset("appearance.SkinManager", [] { sharedSkinManagerSlot().reset(); }); });
   std::unique_ptr<SkinManager>& slot = sharedSkinManagerSlot();
-  if (!slot) slot = std::make_unique<SkinManager>();
+  if (!slot) {
+    slot = std::make_unique<SkinManager>();
+    // Every request on the shared queue, whoever starts it, runs after the one before it.
+    platform::HttpQueue::shared().setWidth(1);
+  }
   return *slot;
 }
 

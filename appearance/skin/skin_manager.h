@@ -57,7 +57,8 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   // files took it 8 s and more.
   static constexpr const char* kDroppedRemoteSkinsFolder = "dropped-remote-skins";
 
-  // Made on first use; the test reset drops it.
+  // Made on first use; the test reset drops it. Making it narrows the HTTP client's shared queue
+  // to one request at a time, for every subsystem's requests from then on.
   static SkinManager& sharedManager();
 
   // The one rule for an installed skin's folder name, stored or made: a plain name (letters,

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_queue.h"
 #include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
 
@@ -49,6 +50,12 @@ class SkinManagerTest : public ::testing::Test {
     return manager;
   }
 };
+
+TEST_F(SkinManagerTest, MakingTheRegistryRunsTheSharedQueueOneRequestAtATime) {
+  ASSERT_GT(platform::HttpQueue::shared().width(), 1);
+  SkinManager::sharedManager();
+  EXPECT_EQ(platform::HttpQueue::shared().width(), 1);
+}
 
 TEST_F(SkinManagerTest, FirstStartHasOnlyTheDefaultSkinWithoutStylesAndCreatesBothFolders) {
   useResources({"skin_icon_default@2x.png", "tabbar_bg@2x.png"});

@@ -1,4 +1,4 @@
-// The package side of a skin's download: the resumable download on the downloads' queue, pausing,
+// The package side of a skin's download: the resumable download on the shared queue, pausing,
 // the progress, and the hand-over to the installer.
 
 #include <algorithm>
@@ -32,7 +32,7 @@ void SkinDownload::startDownloadSkinZip() {
   sizeRequest_->options().method = "HEAD";
   sizeRequest_->options().timeoutSeconds = 30;
   sizeRequest_->setDelegate(this);
-  downloads_.packageQueue().add(sizeRequest_);
+  sizeRequest_->start();
 }
 
 void SkinDownload::startPackageRequest() {
@@ -48,7 +48,7 @@ void SkinDownload::startPackageRequest() {
   options.cachePolicy = platform::CachePolicy::ignoreCache;
   options.headers.set("Accept-Encoding", "identity");
   packageRequest_->setDelegate(this);
-  downloads_.packageQueue().add(packageRequest_);
+  packageRequest_->start();
 }
 
 void SkinDownload::pauseDownloadSkinZip() {

@@ -38,7 +38,6 @@ SkinDownloads::SkinDownloads() = default;
 
 SkinDownloads::~SkinDownloads() {
   *alive_ = false;
-  packageQueue_.cancelAll();
 }
 
 void SkinDownloads::runInBackground(std::function<void()> job) { workers_.addOperation(std::move(job)); }

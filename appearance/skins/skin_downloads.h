@@ -6,7 +6,8 @@
 // the list is fetched anew.
 //
 // Main thread. The list fetch, icons, previews, size probes and unpacking run on the workers and
-// hand their results to the main loop; packages download on a queue of their own, one at a time.
+// hand their results to the main loop; packages download on the HTTP client's shared queue, which
+// the registry narrowed to one request at a time.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,6 @@
 #include "platform/codec/zip_reader.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/value.h"
-#include "platform/net/http_queue.h"
 
 class SkinDownload;
 class SkinOnlineObject;
@@ -64,7 +64,6 @@ class SkinDownloads {
   // For the records' downloads.
   void runInBackground(std::function<void()> job);
   void runOnMainLoop(std::function<void()> task);
-  platform::HttpQueue& packageQueue() { return packageQueue_; }
   const platform::codec::UnzipLimits& unzipLimits() const { return unzipLimits_; }
   void setUnzipLimits(const platform::codec::UnzipLimits& limits) { unzipLimits_ = limits; }
   // Unpacks the finished package on a worker and installs the record, or, when the package is
@@ -86,6 +85,5 @@ class SkinDownloads {
   bool isCheckRemoteSkins_ = false;
   platform::codec::UnzipLimits unzipLimits_ = kPackageLimits;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // posted tasks check it
-  platform::HttpQueue packageQueue_{1};
   platform::OperationQueue workers_{3};  // last: waits for running jobs before the rest goes
 };

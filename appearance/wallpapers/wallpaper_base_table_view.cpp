@@ -148,16 +148,18 @@ void WallpaperBaseTableView::judgeShowLoadingView(bool failed) {
   }
 }
 
-void WallpaperBaseTableView::appendPendingPage() {
+void WallpaperBaseTableView::appendPendingPage(bool recomputesMore) {
   const platform::Point offset = contentOffset();
   if (!data_) data_ = Array{};
   if (moreData_) data_->insert(data_->end(), moreData_->begin(), moreData_->end());
   moreData_.reset();
   gridData_ = reorganizationData(*data_, kItemsPerRow);
   reloadData();
-  const bool wasMore = isMore_;
-  isMore_ = static_cast<std::int64_t>(data_->size()) < total_;
-  if (wasMore != isMore_) reCreateBaseFooterView();
+  if (recomputesMore) {
+    const bool wasMore = isMore_;
+    isMore_ = static_cast<std::int64_t>(data_->size()) < total_;
+    if (wasMore != isMore_) reCreateBaseFooterView();
+  }
   setContentOffset({offset.x, std::trunc(offset.y)}, false);
 }
 
@@ -165,14 +167,15 @@ void WallpaperBaseTableView::finishLoadMore() {
   if (loadingMoreActivity_) loadingMoreActivity_->stopAnimating();
   if (!((isLoadMore_ && !isLoading_) || needLoadMore_)) return;
   isLoadMore_ = false;
-  appendPendingPage();
+  appendPendingPage(true);
 }
 
 void WallpaperBaseTableView::willLoadMoreData() {
   if (moreData_ && !moreData_->empty()) {
     isLoadMore_ = false;
     if (loadingMoreActivity_) loadingMoreActivity_->stopAnimating();
-    appendPendingPage();
+    // The more flag stands as the reply that brought the page set it.
+    appendPendingPage(false);
   }
   if (!isMore_) reCreateBaseFooterView();
 }

@@ -95,7 +95,8 @@ class WallpaperBaseTableView : public platform::TableView, public WifiFailViewDe
   class Rows;
 
   void build();
-  void appendPendingPage();
+  // Appends the pending page, keeping the offset; with recomputesMore the more flag and footer follow.
+  void appendPendingPage(bool recomputesMore);
   void scrollFooterOutOfView(double minimum);
   void stopLoadMoreNow();
 

@@ -65,7 +65,7 @@ std::shared_ptr<WallpaperDetailViewController> WallpaperDetailViewController::cr
                                                                                      std::int32_t currentPage, bool hasMore) {
   // Gone before the pager slides in, so that it comes up full screen.
   platform::Application& application = platform::Application::shared();
-  if (!application.isStatusBarHidden()) application.setStatusBarHidden(true);
+  if (!application.isStatusBarHidden()) application.setStatusBarHidden(true, platform::StatusBarAnimation::Fade);
   trimCache();
   auto pager = std::make_shared<WallpaperDetailViewController>(std::move(items), index, currentPage, hasMore);
   std::weak_ptr<WallpaperDetailViewController> weakPager = pager;
@@ -200,13 +200,15 @@ void WallpaperDetailViewController::buildToolBar() {
 }
 
 void WallpaperDetailViewController::viewWillAppear(bool) {
-  platform::Application::shared().setStatusBarHidden(true);
+  platform::Application& application = platform::Application::shared();
+  if (!application.isStatusBarHidden()) application.setStatusBarHidden(true, platform::StatusBarAnimation::Fade);
   setCurrentIndex(currentIndex_);
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackPageview(kWallpaperPagerPageName);
 }
 
 void WallpaperDetailViewController::viewWillDisappear(bool) {
-  if (platform::Application::shared().isStatusBarHidden()) platform::Application::shared().setStatusBarHidden(false);
+  platform::Application& application = platform::Application::shared();
+  if (application.isStatusBarHidden()) application.setStatusBarHidden(false, platform::StatusBarAnimation::Fade);
 }
 
 // --- Pages ----------------------------------------------------------------------------------------
@@ -310,7 +312,7 @@ void WallpaperDetailViewController::scrollViewDidScroll(platform::ScrollView& sc
   const auto count = static_cast<std::int32_t>(dataArray_.size());
   if (isValidIndex(index) && index != currentIndex_) {
     setCurrentIndex(index);
-  } else if (index == count && hasMore_ && currentIndex_ != count) {
+  } else if (index == count && hasMore_) {
     currentIndex_ = index;
     if (!isLoading_ && lastView_ && !lastView_->isFailed()) startLoadMoreImage();
     setSaveAndShareEnabled(false);

@@ -147,6 +147,24 @@ TEST_F(WallpaperGridTest, WhileThePagerIsOpenAPageIsAppendedAtOnce) {
   EXPECT_EQ(grid->data()->size(), 60u);
 }
 
+// Shown again with a page that completes the list, the grid appends it and keeps its more flag and
+// footer as they were; a page appended after a drag recomputes them.
+TEST_F(WallpaperGridTest, APageAppendedOnShowingKeepsTheMoreFlag) {
+  fill(30, 60);
+  grid->setMoreData(wallpaperItems(30));
+  grid->willLoadMoreData();
+  EXPECT_EQ(grid->data()->size(), 60u);
+  EXPECT_TRUE(grid->isMore());
+  EXPECT_EQ(grid->tableFooterView()->frame().size.height, WallpaperBaseTableView::kFooterHeight);
+
+  fill(30, 60);
+  grid->setNeedLoadMore(true);
+  grid->setMoreData(wallpaperItems(30));
+  grid->finishLoadMore();
+  EXPECT_FALSE(grid->isMore());
+  EXPECT_EQ(grid->tableFooterView()->frame().size.height, 0);
+}
+
 TEST_F(WallpaperGridTest, APullRefreshesOnceUntilTheReplyCame) {
   fill(30, 95);
   grid->pleoRefreshTableHeaderDidTriggerRefresh();

@@ -15,6 +15,7 @@
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/application.h"
+#include "platform/ui/status_bar.h"
 
 namespace {
 
@@ -318,6 +319,30 @@ TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
   EXPECT_FALSE(anythingSpins(*pager->view()));
 }
 
+// A load-more that brought nothing leaves the load-more page showing with more to come: the next
+// scroll on it asks again.
+TEST_F(WallpaperPager, TheLoadMorePageAsksAgainAfterAPageThatBroughtNothing) {
+  int asks = 0;
+  for (const char* page : {"/mh/wp-t6-p2.json", "/mh/wp-t6-p3.json"}) {
+    server.route(page, [&](const platform::fixtures::ServedRequest&) {
+      ++asks;
+      return jsonReply(wallpaperPage(30, 0, 95));
+    });
+  }
+  auto pager = present(wallpaperItems(3), 2, 2, true);
+  pageTo(*pager, 3);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(asks, 1);
+  ASSERT_FALSE(pager->isLoading());
+  ASSERT_TRUE(pager->hasMore());
+  ASSERT_EQ(pager->dataArray().size(), 3u);
+  EXPECT_FALSE(pager->lastView()->isFailed());
+  pageTo(*pager, 3);
+  EXPECT_TRUE(pager->isLoading());
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(asks, 2);
+}
+
 // A reply to the pager's own tag for a page it did not ask for is a failure of the load-more.
 TEST_F(WallpaperPager, AReplyForAnotherPageFailsTheLoadMorePage) {
   auto pager = present(wallpaperItems(3), 2, 2, true);
@@ -356,6 +381,9 @@ TEST_F(WallpaperPager, TheStatusBarGoesWhenThePagerIsMadeAndComesBackWhenItsBack
   ASSERT_FALSE(application.isStatusBarHidden());
   auto pager = WallpaperDetailViewController::create(pictureItems(1), 0, 2, false);
   EXPECT_TRUE(application.isStatusBarHidden()) << "gone before the pager slides in";
+  EXPECT_FALSE(platform::StatusBar::shared()->isHidden()) << "it fades out";
+  platform::testing::settleFor(platform::StatusBar::kFadeDuration / 2);
+  EXPECT_LT(platform::StatusBar::shared()->layer().presentation().opacity, 0.95);
   root->presentViewController(pager, true);
   platform::testing::settleFor(1);
   EXPECT_TRUE(application.isStatusBarHidden());
@@ -365,6 +393,10 @@ TEST_F(WallpaperPager, TheStatusBarGoesWhenThePagerIsMadeAndComesBackWhenItsBack
   }
   ASSERT_TRUE(back);
   back->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_FALSE(application.isStatusBarHidden());
+  platform::testing::settleFor(platform::StatusBar::kFadeDuration / 2);
+  EXPECT_GT(platform::StatusBar::shared()->layer().presentation().opacity, 0.05) << "it fades in";
+  EXPECT_LT(platform::StatusBar::shared()->layer().presentation().opacity, 0.95) << "it fades in";
   platform::testing::settleFor(1);  // the animated dismissal
   EXPECT_FALSE(application.isStatusBarHidden());
   EXPECT_EQ(root->presentedViewController(), nullptr);

@@ -8,6 +8,7 @@
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "platform/foundation/log.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -126,6 +127,31 @@ TEST_F(WallpaperScreen, SegmentsAndSwipesChangeGridsAndTheRandomGridDrawsAfresh)
   EXPECT_FALSE(random.pleoRefreshing());
   EXPECT_EQ(server.hits("/mh/rand-p0.json") + server.hits("/mh/rand-p1.json") + server.hits("/mh/rand-p2.json"), 2);
   EXPECT_EQ(random.contentOffset().y, 0);
+}
+
+// A rightward swipe over the hot or random grid slides the grids and the screen stays; over the new
+// grid it leaves the screen.
+TEST_F(WallpaperScreen, ARightSwipeOverTheHotGridSlidesItAndOverTheNewGridLeaves) {
+  serveLists(95);
+  auto screen = pushScreen();
+  WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
+  WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
+  ASSERT_EQ(settledItems(fresh), 30u);
+  const platform::testing::UserPath person;
+  ASSERT_TRUE(person.drag(fresh, {-200, 0}, 0.15));
+  platform::testing::settleFor(WallpaperViewController::kSlideDuration + 0.1);
+  ASSERT_TRUE(hot.isDisplay());
+  ASSERT_EQ(settledItems(hot), 30u);
+
+  ASSERT_TRUE(person.drag(hot, {200, 0}, 0.15));
+  platform::testing::settleFor(WallpaperViewController::kSlideDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), screen) << "the screen stays";
+  EXPECT_TRUE(fresh.isDisplay());
+  EXPECT_EQ(screen->segmentView()->selectedIndex(), WallpaperViewController::kNewGrid);
+
+  ASSERT_TRUE(person.drag(fresh, {200, 0}, 0.15));
+  platform::testing::settleFor(1);
+  EXPECT_NE(navigation->topViewController(), screen) << "the screen left";
 }
 
 TEST_F(WallpaperScreen, BackFromThePagerShowsItsLastWallpaper) {

@@ -133,4 +133,20 @@ TEST_F(WallpaperStrip, AFailedOrForeignNextPageStopsTheLoadMore) {
   EXPECT_FALSE(strip->moreData());
 }
 
+// A strip narrower than its frame bounces back past its start as far as its footer's margin: to
+// x = W − w − 60, which lies below 0.
+TEST_F(WallpaperStrip, AStoppedLoadMoreScrollsToTheFootersMarginEvenBelowTheStart) {
+  strip->fetchWallpaperReturn(*wallpaper::wallpaperReplyInfo(
+      wallpaper::WallpaperList::kNew, wallpaperPage(0, 1, 95),
+      wallpaper::makeRequestInfo(1, wallpaper::makeUiUserInfo(wallpaper::kFirstLoad, wallpaper::kStripTag))));
+  ASSERT_EQ(strip->contentSize().width, 114 + 60);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  strip->scrollViewWillBeginDragging();
+  strip->scrollViewDidScroll();
+  ASSERT_TRUE(strip->isLoadMore());
+  strip->scrollViewDidEndDragging(false);
+  platform::testing::settleFor(1);
+  EXPECT_EQ(strip->contentOffset().x, 114 + 60 - 320 - 60);
+}
+
 }  // namespace

@@ -265,7 +265,7 @@ void WallpaperThumbScrollView::stopLoadMoreNow() {
 
 void WallpaperThumbScrollView::scrollFooterOutOfView() {
   const double limit = contentSize().width - frame().size.width - kBounceMargin;
-  if (contentOffset().x > limit) setContentOffset({std::max(0.0, limit), contentOffset().y}, true);
+  if (contentOffset().x > limit) setContentOffset({limit, contentOffset().y}, true);
 }
 
 void WallpaperThumbScrollView::fetchWallpaperReturn(const Dictionary& info) {

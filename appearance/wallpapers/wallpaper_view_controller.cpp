@@ -103,6 +103,10 @@ void WallpaperViewController::addSwipeRecognizers() {
   add(*grids_[kHotGrid], platform::SwipeDirection::kLeft, &WallpaperViewController::handleHotViewLeftSwipeGesture);
   add(*grids_[kHotGrid], platform::SwipeDirection::kRight, &WallpaperViewController::handleHotViewRightSwipeGesture);
   add(*grids_[kRandomGrid], platform::SwipeDirection::kRight, &WallpaperViewController::handleRandomViewRightSwipeGesture);
+  // Over the hot and random grids their own rightward swipe slides the grids; the screen leaves
+  // only when neither of them takes the swipe.
+  recognizers_.front()->requireGestureRecognizerToFail(recognizers_[3]);
+  recognizers_.front()->requireGestureRecognizerToFail(recognizers_[4]);
 }
 
 void WallpaperViewController::viewWillAppear(bool) {

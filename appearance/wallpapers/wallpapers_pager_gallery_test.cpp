@@ -18,8 +18,10 @@
 #include "platform/services/chat_app.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/application.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/status_bar.h"
 
 namespace {
 
@@ -133,6 +135,25 @@ TEST_P(WallpaperPagerGallery, ADownloadedPageWithItsToolBarPreviewsAndTheBarHidd
     EXPECT_TRUE(pager->barHided());
     save("bar_hidden", height);
     pager->dismissViewController(false);
+  }
+}
+
+// The status bar fades out as the pager comes up full screen: pictured half-way through its fade.
+TEST_P(WallpaperPagerGallery, TheStatusBarHalfWayThroughItsFade) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    platform::Application::shared().setStatusBarHidden(false);
+    auto pager = present(Array{item("/wp/full-1@2x.jpg", 1)}, 0, false);
+    ASSERT_TRUE(platform::StatusBar::shared()->layer().presentation().opacity > 0.5);
+    platform::RunLoop::main().advanceBy(platform::StatusBar::kFadeDuration / 2);
+    const std::string size = height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
+        "wallpapers_pager_status_bar_fading_" + size + "_" + GetParam() + ".png")));
+    const double opacity = platform::StatusBar::shared()->layer().presentation().opacity;
+    EXPECT_GT(opacity, 0.05);
+    EXPECT_LT(opacity, 0.95);
+    pager->dismissViewController(false);
+    platform::RunLoop::main().advanceBy(1);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/graphics/image.h"
-#include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 
 using platform::Value;
@@ -24,10 +23,7 @@ class MedalDataBaseMgrTest : public MedalsTest {
     CvnApp::currentApp().initialize();  // the application's version, which a server medal's "rsav" is compared with
     std::optional<platform::Data> png = platform::Image::fromPixels(platform::PixelBuffer::make(4, 4))->pngData();
     server.route("/medal.png", platform::testing::Reply{.body = std::string(png->begin(), png->end())});
-    int loaded = 0;
-    platform::ImageCache::shared().load(server.url("/medal.png"), this, [&loaded](auto) { ++loaded; });
-    settle();
-    ASSERT_EQ(loaded, 1);
+    ASSERT_TRUE(keepMedalPictures({server.url("/medal.png")}));
   }
 
   // A server medal in its window, its pictures cached, won by one rule on one event type.

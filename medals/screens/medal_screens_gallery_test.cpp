@@ -22,7 +22,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/graphics/image.h"
-#include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
@@ -58,16 +57,13 @@ class MedalScreensGallery : public MedalScreensTest, public ::testing::WithParam
     return platform::snapshotScreen();
   }
 
-  // A server medal owned, its pictures in the image cache (served from the loopback server).
+  // A server medal owned, its pictures kept with the medals (served from the loopback server).
   void ownServerMedal() {
     const std::string bytes = *platform::files::readText(platform::Resources::pathForResource(
         "medal_image_chargingtimes_week_heighest_big@2x", "png"));
     server.route("/owl.png", platform::testing::Reply{.body = bytes});
     const std::string url = server.url("/owl.png");
-    auto loaded = std::make_shared<bool>(false);
-    platform::ImageCache::shared().load(url, this, [loaded](auto) { *loaded = true; });
-    settle();
-    ASSERT_TRUE(*loaded);
+    ASSERT_TRUE(medals_testing::keepMedalPictures({url}));
     UiMedalsMgr::sharedSingleton().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({
         {"id", Value(200)},
         {"sid", Value(7)},

@@ -22,6 +22,8 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/control.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/image_view.h"
@@ -31,7 +33,8 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 
 using platform::Rect;
 
@@ -71,8 +74,7 @@ MedalTableListViewController::MedalTableListViewController() {
 
 MedalTableListViewController::~MedalTableListViewController() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (!isViewLoaded()) return;
-  if (auto window = view()->window()) {
+  if (auto window = popUpWindow_.lock()) {
     if (auto popUp = std::dynamic_pointer_cast<MedalUngotView>(window->viewWithTag(MedalUngotView::kTag))) {
       popUp->setDelegate(nullptr);
       popUp->removeFromSuperview();
@@ -239,8 +241,15 @@ void MedalTableListViewController::medalItemViewPressed(const std::shared_ptr<Ne
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("medals.ungotMedalClick");
   std::shared_ptr<platform::Window> window = view()->window();
   if (!window) return;
+  popUpWindow_ = window;
   auto popUp = MedalUngotView::create(window->bounds(), *window, next->medalId(), next->image(), next->name(),
                                       next->strDescription(), this);
+  // A remote push removes the pop-up without a word to the page, maybe while it fades in and the
+  // page takes no touches.
+  popUpEndedByPush_ = platform::NotificationCenter::defaultCenter().observe(
+      MedalUngotView::kRemotePushNotification, nullptr, [alive = weakSelf_.get(), this](const platform::Notification&) {
+        if (alive.lock()) setInteraction(true);
+      });
   popUp->show();
 }
 
@@ -275,7 +284,11 @@ void MedalTableListViewController::shareMedalCommon(const std::shared_ptr<MedalU
 
 void MedalTableListViewController::setInteraction(bool enabled) {
   view()->setUserInteractionEnabled(enabled);
-  navigationItem().setHidesBackButton(!enabled);
+  // The back item the tab bar gives the page: a button of its own, which the item's flag does not reach.
+  if (std::shared_ptr<platform::BarButtonItem> back = navigationItem().leftBarButtonItem()) {
+    back->setEnabled(enabled);
+    if (auto button = std::dynamic_pointer_cast<platform::Control>(back->customView())) button->setEnabled(enabled);
+  }
 }
 
 void MedalTableListViewController::medalUngotViewShowAnimationStart(MedalUngotView&) { setInteraction(false); }
@@ -291,6 +304,6 @@ void MedalTableListViewController::medalUngotViewActionButtonClick(MedalUngotVie
   popUp.setDelegate(nullptr);
   setInteraction(true);
   if (const MedalUngotView::Jump* jump = MedalUngotView::jumpForMedal(medalId)) {
-    KTabBarControllerExtension::jumpToViewController(jump->pageName);
+    if (std::shared_ptr<CvnTabBarController> tabs = AppTabBar::controller()) tabs->jumpToViewController(jump->pageName);
   }
 }

@@ -14,10 +14,14 @@
 #include "medals/screens/medal_ungot_view.h"
 #include "messages/share/share_data.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
 class MedalHeaderVIew;
+namespace platform {
+class Window;
+}
 class MedalItemView;
 class MedalUiAbstract;
 class NextMedalAbstract;
@@ -90,6 +94,9 @@ class MedalTableListViewController final : public platform::ViewController,
   std::vector<bool> gotPictured_;
   std::vector<std::shared_ptr<MedalItemView>> ungotTiles_;
   std::shared_ptr<CvnShareData> shareData_;
+  // The window the page showed its pop-up in, which the page may have left since.
+  std::weak_ptr<platform::Window> popUpWindow_;
+  platform::ScopedObservation popUpEndedByPush_;
   bool observing_ = false;
   bool observingForeground_ = false;
   platform::WeakSelf weakSelf_{this};

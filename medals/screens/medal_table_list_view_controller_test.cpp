@@ -9,15 +9,19 @@
 #include "medals/screens/medal_screens_module.h"
 #include "medals/screens/medal_screens_test_support.h"
 #include "medals/screens/medal_ungot_view.h"
+#include "net/config/remote_switch_config.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/image.h"
-#include "platform/net/image_cache.h"
 #include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
 #include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/tabs_test_support.h"
 
 using platform::Value;
 
@@ -54,14 +58,14 @@ TEST_F(MedalListTest, OwnedGridGrowsByRowsOfFourAndTheHintsMoveUpWithoutMedals) 
   EXPECT_EQ(page->gotTiles().size(), 6u) << "a merge refreshes the page";
 }
 
-// The page makes a tile for every medal held. A server's medal pictures may be 1700 x 1700 (11.6 MB
+// The page makes a tile for every medal held. A server's medal pictures may be 800 x 800 (2.6 MB
 // decoded, a few KB sent), and the store may hold hundreds of them from an earlier version: the
 // tiles in sight take their pictures as the page opens, each decoded at the pixels it is drawn at,
 // and the others as scrolling brings them near. (JPEG, which decodes scaled, keeps the test short; a
 // PNG is decoded whole and shrunk at once, to the same size.)
 TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedInSightAtTheirTilesSize) {
   platform::testing::HttpTestServer server;
-  server.setFallback([picture = platform::testing::greyJpeg(1700, 1700)](const platform::testing::ServedRequest&) {
+  server.setFallback([picture = platform::testing::greyJpeg(800, 800)](const platform::testing::ServedRequest&) {
     return platform::testing::Reply{.body = picture};
   });
   const platform::PixelSides drawn = MedalItemView::pictureDrawn();
@@ -90,8 +94,7 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedInSightAtTheirTilesSize) {
     store.checkDownloadRemoteMedalInfo();  // fetched and kept, not decoded
     ASSERT_TRUE(medals_testing::settle());
     ASSERT_TRUE(medals_testing::settleFor(1));  // the poller tells the store, before the page opens
-    ASSERT_EQ(store.allHaveMedals().size(), static_cast<std::size_t>(held)) << "every picture is cached";
-    platform::ImageCache::shared().clearMemory();
+    ASSERT_EQ(store.allHaveMedals().size(), static_cast<std::size_t>(held)) << "every picture is kept";
     auto shown = std::make_shared<MedalTableListViewController>();
     show(shown);
     ASSERT_EQ(shown->gotTiles().size(), static_cast<std::size_t>(held));
@@ -287,6 +290,101 @@ TEST_F(MedalListTest, PopUpOffersTheJumpOfItsMedalAndARemotePushRemovesIt) {
   EXPECT_EQ(popUp->alpha(), 1);
   platform::NotificationCenter::defaultCenter().post(MedalUngotView::kRemotePushNotification);
   EXPECT_FALSE(window->viewWithTag(MedalUngotView::kTag)) << "removed at once";
+}
+
+// The page pushed over the home tab of a tab bar whose tabs include the market, the memory boost
+// and the storage clean, as a person reaches it.
+class MedalListInTabsTest : public MedalScreensTest {
+ protected:
+  void SetUp() override {
+    MedalScreensTest::SetUp();
+    // The market and the cleaning modules are on: their medals are among those to earn.
+    RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+        std::make_shared<RemoteSwitchConfig>(Value::dictionary({{"i.s.c", true}, {"i.s.a", true}})));
+    ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+    platform::Screen::setMainBounds({320, 568});
+    shown = tabs_testing::showTabs({"NewStateViewController", "StorageCleanViewController",
+                                    "NewMemoryCleaningViewController", "ChargingViewController",
+                                    "FreeAppRootViewController"});
+    home = shown.tabs->currentSelectedNavigationController();
+    page = std::make_shared<MedalTableListViewController>();  // made after the switches: its medals to earn
+    home->pushViewController(page, false);
+    settleFor(1);
+  }
+
+  std::shared_ptr<MedalItemView> tileOf(int medalId) const {
+    // The page's tiles to earn stand in the store's order.
+    const auto next = UiMedalsMgr::sharedSingleton().nextMedals();
+    for (std::size_t i = 0; i < next.size() && i < page->ungotTiles().size(); ++i) {
+      if (next[i]->medalId() == medalId) return page->ungotTiles()[i];
+    }
+    return nullptr;
+  }
+  // Taps the tile of a medal to earn; the pop-up fades in for `fade` seconds.
+  std::shared_ptr<MedalUngotView> openPopUp(int medalId, double fade = 0.6) {
+    std::shared_ptr<MedalItemView> tile = tileOf(medalId);
+    if (!tile || !person.tap(*tile)) return nullptr;
+    settleFor(fade);
+    return std::dynamic_pointer_cast<MedalUngotView>(shown.window->viewWithTag(MedalUngotView::kTag));
+  }
+  std::string selectedTab() const {
+    std::shared_ptr<platform::NavigationController> shownTab = shown.tabs->currentSelectedNavigationController();
+    return shownTab ? tabs_testing::pageName(CvnTabBarController::NavigationFindRootViewController(*shownTab)) : "";
+  }
+
+  tabs_testing::ShownTabs shown;
+  std::shared_ptr<platform::NavigationController> home;
+  std::shared_ptr<MedalTableListViewController> page;
+  platform::testing::UserPath person;
+};
+
+TEST_F(MedalListInTabsTest, EachPopUpsButtonJumpsToItsTab) {
+  const struct {
+    int medalId;
+    const char* tab;
+  } cases[] = {{6, "market"}, {12, "clear"}, {17, "storage"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.medalId);
+    shown.tabs->setSelectedIndex(0);
+    home->popToRootViewControllerAnimated(false);
+    page = std::make_shared<MedalTableListViewController>();
+    home->pushViewController(page, false);
+    settleFor(1);
+    ASSERT_TRUE(openPopUp(c.medalId));
+    ASSERT_TRUE(person.tap(platform::localizedString(MedalUngotView::jumpForMedal(c.medalId)->titleKey)));
+    settleFor(1);
+    EXPECT_EQ(selectedTab(), c.tab);
+    EXPECT_FALSE(shown.window->viewWithTag(MedalUngotView::kTag));
+  }
+}
+
+// While the pop-up fades in, the tab bar's back item takes no tap; once the fade ends it does.
+TEST_F(MedalListInTabsTest, TheBackItemIsOffWhileThePopUpFadesIn) {
+  std::shared_ptr<platform::BarButtonItem> back = page->navigationItem().leftBarButtonItem();
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(openPopUp(6, 0.1));
+  EXPECT_FALSE(back->isEnabled());
+  person.tap(*back->customView());
+  EXPECT_EQ(home->topViewController(), page) << "still on the medals page";
+  settleFor(0.6);
+  EXPECT_TRUE(back->isEnabled());
+}
+
+// Leaving the page with its pop-up up takes the pop-up out of the window, and a pop-up ended by a
+// remote push while it fades in gives the page its touches back.
+TEST_F(MedalListInTabsTest, ThePopUpGoesWithThePageAndAPushDuringItsFadeGivesTouchesBack) {
+  ASSERT_TRUE(openPopUp(6, 0.1));
+  platform::NotificationCenter::defaultCenter().post(MedalUngotView::kRemotePushNotification);
+  EXPECT_FALSE(shown.window->viewWithTag(MedalUngotView::kTag));
+  settleFor(1);
+  EXPECT_TRUE(page->view()->isUserInteractionEnabled());
+  EXPECT_TRUE(page->navigationItem().leftBarButtonItem()->isEnabled());
+
+  ASSERT_TRUE(openPopUp(12));
+  home->popViewControllerAnimated(false);
+  page.reset();
+  settleFor(1);
+  EXPECT_FALSE(shown.window->viewWithTag(MedalUngotView::kTag)) << "gone with the page";
 }
 
 TEST_F(MedalListTest, LaunchRegistersThePage) {

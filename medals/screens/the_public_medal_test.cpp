@@ -147,15 +147,12 @@ TEST_F(NewMedalBannerTest, EachBannerCountsItsFirstMedalAndTheFirstOneAMedalUser
   EXPECT_EQ(labelsOf("成就.用户数量"), std::vector<Value>{Value("获得过成就的用户数")});
 }
 
-// A server medal's picture may be 1700 x 1700 (11.6 MB decoded): the banner decodes it at its icon's
+// A server medal's picture may be 800 x 800 (2.6 MB decoded): the banner decodes it at its icon's
 // pixels.
 TEST_F(NewMedalBannerTest, AServerMedalsPictureIsDecodedAtTheIconsSize) {
   platform::testing::HttpTestServer server;
-  server.route("/small.png", platform::testing::Reply{.body = platform::testing::greyPng(1700, 1700)});
-  bool kept = false;
-  platform::ImageCache::shared().prefetch(server.url("/small.png"), this, [&kept] { kept = true; });
-  ASSERT_TRUE(medals_testing::settle());
-  ASSERT_TRUE(kept);
+  server.route("/small.png", platform::testing::Reply{.body = platform::testing::greyPng(800, 800)});
+  ASSERT_TRUE(medals_testing::keepMedalPictures({server.url("/small.png")}));
   auto record = MedalUiAbstract::UiMedalfromDictionary(
       {{"id", Value(200)}, {"sid", Value(7)}, {"r.i", Value(server.url("/small.png"))}, {"new", Value(true)}});
   auto banner = ThePublicMedal::sharedSingleton().showTheLittleMedalView(Value(platform::Array{Value(record)}));

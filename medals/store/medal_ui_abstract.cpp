@@ -9,12 +9,11 @@
 #include "common/helpers/language_check.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_environment_mgr.h"
-#include "medals/store/medal_image_downloads.h"
+#include "medals/store/medal_pictures.h"
 #include "medals/store/remote_medal_abstract.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
-#include "platform/net/image_cache.h"
 
 using platform::Value;
 
@@ -290,19 +289,19 @@ std::optional<std::string> MedalUiAbstract::imageName() const {
 std::shared_ptr<platform::Image> MedalUiAbstract::image() const { return image(platform::PixelSides{}); }
 
 std::shared_ptr<platform::Image> MedalUiAbstract::image(const platform::PixelSides& drawn) const {
-  if (medalId() == kRemoteMedalId) return platform::ImageCache::shared().cachedImage(remoteImageUrl(), drawn);
+  if (medalId() == kRemoteMedalId) return MedalPictures::shared().image(remoteImageUrl(), drawn);
   std::optional<std::string> name = imageName();
   return name ? platform::Image::named(*name) : nullptr;
 }
 
 std::shared_ptr<platform::Image> MedalUiAbstract::bigImage() const {
-  if (medalId() == kRemoteMedalId) return platform::ImageCache::shared().cachedImage(remoteBigImageUrl());
+  if (medalId() == kRemoteMedalId) return MedalPictures::shared().image(remoteBigImageUrl());
   return image();
 }
 
 std::shared_ptr<platform::Image> MedalUiAbstract::bgImage() const {
   if (medalId() != kRemoteMedalId || remoteBackgroundImageUrl().empty()) return nullptr;
-  return platform::ImageCache::shared().cachedImage(remoteBackgroundImageUrl());
+  return MedalPictures::shared().image(remoteBackgroundImageUrl());
 }
 
 std::string MedalUiAbstract::remoteImageUrl() const { return stored("r.i").stringValue(); }
@@ -314,14 +313,13 @@ bool MedalUiAbstract::isValidNames() const { return !stored("ns").isNil(); }
 bool MedalUiAbstract::isValid() const {
   if (medalId() != kRemoteMedalId) return true;
   // Look-ups, without decoding: the medals page asks it of every owned medal before it draws any.
-  platform::ImageCache& cache = platform::ImageCache::shared();
-  const std::string big = remoteBigImageUrl(), small = remoteImageUrl();
-  return isValidNames() && !big.empty() && cache.hasCachedImage(big) && !small.empty() && cache.hasCachedImage(small);
+  const MedalPictures& pictures = MedalPictures::shared();
+  return isValidNames() && pictures.has(remoteBigImageUrl()) && pictures.has(remoteImageUrl());
 }
 
 void MedalUiAbstract::downLoadMedalImage(std::function<void()> failed) {
   if (medalId() != kRemoteMedalId) return;
-  downloadMissingMedalImages(this, {remoteBigImageUrl(), remoteImageUrl()}, std::move(failed));
+  MedalPictures::shared().fetch({remoteBigImageUrl(), remoteImageUrl()}, std::move(failed));
 }
 
 Value MedalUiAbstract::valueForKey(std::string_view key) const { return stored(key); }

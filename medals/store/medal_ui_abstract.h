@@ -9,7 +9,7 @@
 //
 // Names, descriptions, the rank text and the pictures are worked out from the id and sub id on
 // each request, from the string tables and the "<stem>_big.png" pictures, or for server medals
-// from the texts and the image cache.
+// from the texts and the medal pictures (MedalPictures).
 //
 // NextMedalAbstract is the hint for the next level of a level medal: its name, picture and how
 // much is still missing.
@@ -81,7 +81,7 @@ class MedalUiAbstract final : public platform::ValueObject {
   // The small picture, whole: what a share sends out.
   std::shared_ptr<platform::Image> image() const;
   // The small picture decoded no larger than a view drawing it at `drawn` pixels needs: a server
-  // medal's comes from the image cache, which would decode a picture of any size it holds whole.
+  // medal's comes from the medal pictures, which would decode a picture of any size it holds whole.
   std::shared_ptr<platform::Image> image(const platform::PixelSides& drawn) const;
   std::shared_ptr<platform::Image> bigImage() const;
   std::shared_ptr<platform::Image> bgImage() const;
@@ -90,11 +90,10 @@ class MedalUiAbstract final : public platform::ValueObject {
   std::string remoteBackgroundImageUrl() const;
 
   bool isValidNames() const;
-  // Every built-in medal; a server medal once it has names and both pictures are cached (a look-up
+  // Every built-in medal; a server medal once it has names and both pictures are kept (a look-up
   // each, nothing decoded).
   bool isValid() const;
-  // Asks the image cache for the big and the small picture when not cached; failed is told once a
-  // download fails.
+  // Fetches the big and the small picture when not kept; failed is told once one cannot arrive.
   void downLoadMedalImage(std::function<void()> failed = {});
 
   // The text that goes out when the medal is shared: the Chinese composition (with the beat) for

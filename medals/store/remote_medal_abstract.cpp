@@ -4,9 +4,8 @@
 
 #include "common/foundation/version_string.h"
 #include "medals/engine/medal_abstract.h"
-#include "medals/store/medal_image_downloads.h"
+#include "medals/store/medal_pictures.h"
 #include "platform/foundation/clock.h"
-#include "platform/net/image_cache.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Value;
@@ -15,12 +14,10 @@ namespace {
 
 constexpr const char* kRemoteMedalServerKeys[] = {"id", "rn", "rdp", "ret", "rit", "rip", "rlip", "rbip", "rsc", "rsav"};
 
-std::shared_ptr<platform::Image> cached(const std::string& url) {
-  return url.empty() ? nullptr : platform::ImageCache::shared().cachedImage(url);
-}
+std::shared_ptr<platform::Image> cached(const std::string& url) { return MedalPictures::shared().image(url); }
 
 // A look-up, without reading or decoding the picture: the medals are judged at every medal event.
-bool isCached(const std::string& url) { return !url.empty() && platform::ImageCache::shared().hasCachedImage(url); }
+bool isCached(const std::string& url) { return MedalPictures::shared().has(url); }
 
 }  // namespace
 
@@ -95,7 +92,12 @@ std::shared_ptr<platform::Image> RemoteMedalAbstract::remoteMedalAbstractBackgro
 }
 
 void RemoteMedalAbstract::downLoadRemoteMedalImage(std::function<void()> failed) {
-  downloadMissingMedalImages(
-      this, {remoteMedalImagePath(), remoteMedalLittleImagePath(), remoteMedalBackgroundImagePath()},
-      std::move(failed));
+  MedalPictures::shared().fetch({remoteMedalImagePath(), remoteMedalLittleImagePath(), remoteMedalBackgroundImagePath()},
+                                 std::move(failed));
+}
+
+bool RemoteMedalAbstract::hasRefusedPicture() const {
+  const MedalPictures& pictures = MedalPictures::shared();
+  return pictures.isRefused(remoteMedalImagePath()) || pictures.isRefused(remoteMedalLittleImagePath()) ||
+         pictures.isRefused(remoteMedalBackgroundImagePath());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One server-defined medal: its texts in several languages ("rn" names, "rdp" descriptions, "rsc"
 // share texts), three image addresses ("rip" big, "rlip" small, "rbip" background, may be empty;
-// keys of the image cache), a validity window ("ret", "rit", seconds since 1970), the lowest
+// keys of the medal pictures, MedalPictures), a validity window ("ret", "rit", seconds since 1970), the lowest
 // application version that may award it ("rsav") and its rule items ("re"), judged on every medal
 // event. Its server id ("id") becomes the sub id of the owned record of medal id 200.
 //
@@ -49,8 +49,8 @@ class RemoteMedalAbstract {
 
   // The version allows it and now lies strictly inside the window.
   bool isInWindowAndVersion() const;
-  // ...and its pictures are cached: the big, the small and, when it has one, the background. Nothing
-  // is read or decoded: a damaged file counts until a decode finds it out and the cache removes it.
+  // ...and its pictures are kept: the big, the small and, when it has one, the background. Nothing
+  // is read or decoded: a damaged file counts until a decode finds it out and removes it.
   bool isValid() const;
   // Every rule item satisfied; a medal without items counts as satisfied.
   bool isCoincidence() const;
@@ -59,8 +59,10 @@ class RemoteMedalAbstract {
   std::shared_ptr<platform::Image> remoteMedalAbstractImage() const;
   std::shared_ptr<platform::Image> remoteMedalAbstractLittleImage() const;
   std::shared_ptr<platform::Image> remoteMedalAbstractBackgroundImage() const;
-  // Asks the image cache for the pictures not cached yet; failed is told once a download fails.
+  // Fetches the pictures not kept yet; failed is told once one cannot arrive.
   void downLoadRemoteMedalImage(std::function<void()> failed = {});
+  // One of its pictures was refused for its size: the medal can never be shown.
+  bool hasRefusedPicture() const;
 
  private:
   platform::Value key(std::string_view name) const { return platform::valueFor(remoteMedalAbstract_, name); }

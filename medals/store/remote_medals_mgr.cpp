@@ -1,6 +1,7 @@
 #include "medals/store/remote_medals_mgr.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "medals/engine/config_file_utility.h"
@@ -11,6 +12,7 @@
 #include "medals/store/down_load_medal_helper.h"
 #include "medals/store/medal_hub_requests.h"
 #include "medals/store/medal_list_requests.h"
+#include "medals/store/medal_pictures.h"
 #include "medals/store/medal_rank_requests.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/clock.h"
@@ -127,6 +129,11 @@ bool RemoteMedalsMgr::addRemoteMedals(Medals medals) {
   Medals fresh;
   for (auto& medal : medals) {
     if (!medal || isHeldOrListed(*medal) || listsServerId(fresh, medal->remoteMedalSubId())) continue;
+    if (medal->hasRefusedPicture()) {
+      platform::log("medals", "a server medal whose picture was refused is not listed: " +
+                                  std::to_string(medal->remoteMedalSubId()));
+      continue;
+    }
     fresh.push_back(std::move(medal));
   }
   if (fresh.empty()) return false;
@@ -274,7 +281,32 @@ void RemoteMedalsMgr::award(const std::vector<std::shared_ptr<MedalUiAbstract>>&
 
 // --- Pictures and the application's life ---------------------------------------------------------------
 
+void RemoteMedalsMgr::dropMedalsWithRefusedPictures() {
+  const std::size_t before = aryAllRemoteMedals_.size();
+  std::erase_if(aryAllRemoteMedals_, [](const auto& medal) { return medal->hasRefusedPicture(); });
+  if (aryAllRemoteMedals_.size() == before) return;
+  platform::log("medals", std::to_string(before - aryAllRemoteMedals_.size()) +
+                              " server medals whose pictures were refused leave the list");
+  saveToFile();
+}
+
+void RemoteMedalsMgr::keepPicturesOfHeldAndListedMedals() const {
+  std::set<std::string> named;
+  for (const auto& medal : aryAllRemoteMedals_) {
+    named.insert({medal->remoteMedalImagePath(), medal->remoteMedalLittleImagePath(), medal->remoteMedalBackgroundImagePath()});
+  }
+  for (const auto& record : UiMedalsMgr::sharedSingleton().allRemoteMedals()) {
+    named.insert({record->remoteBigImageUrl(), record->remoteImageUrl(), record->remoteBackgroundImageUrl()});
+  }
+  MedalPictures::shared().keepOnly(named);
+}
+
 void RemoteMedalsMgr::checkDownloadRemoteMedalInfo() {
+  dropMedalsWithRefusedPictures();
+  if (!picturesTrimmed_) {
+    picturesTrimmed_ = true;
+    keepPicturesOfHeldAndListedMedals();
+  }
   for (const auto& medal : aryAllRemoteMedals_) {
     DownLoadMedalHelper::downloadMedal(medal, [this, alive = weakSelf_.get()](const std::shared_ptr<RemoteMedalAbstract>& done) {
       if (!alive.expired()) onDownloadRemoteMedalInfo(done);

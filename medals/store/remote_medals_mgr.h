@@ -13,7 +13,9 @@
 // bound, is refused whole, and a stored list over it is dropped as it loads. A won medal moves into
 // the owned-medal store, which keeps it for good: a list whose medals would take those held and
 // those listed past kMostOwnedServerMedals is refused whole too. Whether a medal's pictures are
-// there is a look-up each; none is decoded to judge it.
+// there is a look-up each; none is decoded to judge it. The pictures are kept with the medal store
+// (MedalPictures); a medal one of whose pictures was refused for its size is not listed, and leaves
+// the list at the next check.
 //
 // Main thread only.
 
@@ -78,7 +80,8 @@ class RemoteMedalsMgr final : public AppControlObserver {
   // The answer to a list request (type 0) or a rank request (type 3).
   void onRequestReturn(int status, int requestType, const platform::Value& reply);
 
-  // Starts the downloads of the listed medals' pictures.
+  // Drops the medals whose pictures were refused, and starts the downloads of the listed medals'
+  // pictures; the first check of a launch also removes the pictures of medals gone.
   void checkDownloadRemoteMedalInfo();
   // Hears that a listed medal's pictures arrived.
   void onDownloadRemoteMedalInfo(const std::shared_ptr<RemoteMedalAbstract>& medal);
@@ -97,9 +100,15 @@ class RemoteMedalsMgr final : public AppControlObserver {
   std::string refusalOf(std::size_t fresh) const;
   void intakeListReply(const platform::Value& reply);
   void award(const std::vector<std::shared_ptr<MedalUiAbstract>>& records);
+  // A medal whose picture was refused for its size can never be shown: it leaves the list, and
+  // with it its place within the bound.
+  void dropMedalsWithRefusedPictures();
+  // The medal pictures of medals neither held nor listed go (once a launch, at the first check).
+  void keepPicturesOfHeldAndListedMedals() const;
 
   Medals aryAllRemoteMedals_;
   std::optional<double> lastCheckDownloadRemoteMedalInfoDate_;
+  bool picturesTrimmed_ = false;
   // The request hub's default receiver.
   std::shared_ptr<MedalNetworkDelegate> hubReceiver_;
   platform::WeakSelf weakSelf_{this};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "medals/medals_test_support.h"
 #include "medals/store/down_load_medal_helper.h"
 #include "medals/store/medal_list_requests.h"
+#include "medals/store/medal_pictures.h"
 #include "medals/store/remote_medal_abstract_with_id.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/file_manager.h"
@@ -27,6 +29,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/relaunch.h"
 
@@ -110,15 +113,8 @@ class RemoteMedalsMgrTest : public MedalsTest {
                                           [](const auto& request) { return request.path.starts_with("/pic/"); }));
   }
 
-  // Waits (in real time) until the loopback pictures are in the image cache.
-  void cachePictures() {
-    auto loaded = std::make_shared<int>(0);
-    for (const char* path : {"/big.png", "/small.png"}) {
-      platform::ImageCache::shared().load(server.url(path), path, [loaded](auto) { ++*loaded; });
-    }
-    settle();
-    ASSERT_EQ(*loaded, 2);
-  }
+  // Waits (in real time) until the loopback pictures are kept with the medals.
+  void cachePictures() { ASSERT_TRUE(keepMedalPictures({server.url("/big.png"), server.url("/small.png")})); }
 
   bool intake(std::initializer_list<Value> medals) {
     RemoteMedalsMgr::Medals list;
@@ -307,15 +303,7 @@ TEST_F(RemoteMedalsMgrTest, PollerTellsWhenPicturesArriveAndDropsMedalsThatCanno
   DownLoadMedalHelper::downloadMedal(unnamed);
   ASSERT_TRUE(DownLoadMedalHelper::current());
   EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 3u) << "a record without names is not queued";
-  // The downloads run in real time. Each of a medal's three pictures has its own requester: the
-  // medal's address plus the picture's position.
-  auto downloading = [](const auto& m) {
-    const auto* owner = reinterpret_cast<const char*>(m.get());
-    const platform::ImageCache& cache = platform::ImageCache::shared();
-    return cache.hasPendingLoad(owner) || cache.hasPendingLoad(owner + 1) || cache.hasPendingLoad(owner + 2);
-  };
-  settle();
-  ASSERT_TRUE(!downloading(good) && !downloading(dead));
+  settle();  // the downloads, in real time
   settleFor(1);
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "the timer stopped with the last entry";
   EXPECT_EQ(ready, std::vector<int>{1});
@@ -364,27 +352,27 @@ TEST_F(RemoteMedalsMgrTest, AListAtTheBoundDownloadsEachPictureOnce) {
   ASSERT_TRUE(settleFor(10));
   EXPECT_EQ(pictureRequests(), static_cast<int>(2 * most));
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "every medal's pictures arrived";
-  // They were kept, not decoded: with their files gone the image cache holds none of them.
-  platform::files::remove(platform::Sandbox::current().cachesPath() + "/images");
+  // They were kept with the medals, not in the image cache, and not decoded.
   const platform::ImageCache& cache = platform::ImageCache::shared();
   for (std::size_t id = 1; id <= most; ++id) {
     for (const char* which : {"-big.png", "-small.png"}) {
-      EXPECT_FALSE(cache.hasCachedImage(server.url("/pic/" + std::to_string(id) + which))) << id << which;
+      const std::string url = server.url("/pic/" + std::to_string(id) + which);
+      EXPECT_TRUE(MedalPictures::shared().has(url)) << id << which;
+      EXPECT_FALSE(cache.hasCachedImage(url)) << id << which;
     }
   }
 }
 
 // Whether a medal's pictures are there is a look-up each; a medal's pictures are decoded only to be
-// drawn. Damaged files show what was decoded: the cache removes such a file when it decodes it.
+// drawn. Damaged files show what was decoded: the store removes such a file when it decodes it.
 TEST_F(RemoteMedalsMgrTest, AListAtTheBoundWithItsPicturesCachedIsJudgedWithNothingDecoded) {
   const std::size_t most = RemoteMedalsMgr::kMostListedMedals;
   fetchList(most);
   ASSERT_TRUE(settleFor(10));
-  const std::string folder = platform::Sandbox::current().cachesPath() + "/images";
+  const std::string folder = documentsFile(MedalPictures::kFolderName);
   const std::vector<std::string> files = platform::files::list(folder);
   ASSERT_EQ(files.size(), 2 * most);
   for (const std::string& name : files) ASSERT_TRUE(platform::files::writeFile(folder + "/" + name, "damaged"));
-  platform::ImageCache::shared().clearMemory();
 
   remote().checkDownloadRemoteMedalInfo();
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "every medal counts as having its pictures";
@@ -419,6 +407,99 @@ TEST_F(RemoteMedalsMgrTest, NewMedalsWonAtEveryLaunchStopAtTheOwnedBound) {
     hub.connect();
   }
   EXPECT_EQ(owned().size(), most) << "as the store file holds them";
+}
+
+// The pictures are kept with the medals, within the medal bounds: a list at its bound whose
+// pictures are 4 MiB each pushed its own pictures out of the image cache as they came, and fetched
+// them again at every launch. Now, by the next launch, every medal of such a list is won or refused,
+// and no picture is fetched twice.
+TEST_F(RemoteMedalsMgrTest, AListOfFourMegabytePicturesIsWonOrRefusedAndNoPictureIsFetchedTwice) {
+  std::string huge = platform::testing::greyPng(1700, 1700);
+  huge.resize(std::size_t{4} << 20, '\0');
+  server.setFallback([huge, picture = png()](const platform::testing::ServedRequest& request) {
+    if (!request.path.starts_with("/pic/")) return Reply{.status = 404};
+    return Reply{.body = std::stoi(request.path.substr(5)) >= 1000 ? huge : picture};
+  });
+  const std::size_t half = RemoteMedalsMgr::kMostListedMedals / 2;
+  std::map<std::string, int> fetches;
+  const auto countFetches = [&] {
+    fetches.clear();
+    for (const auto& request : server.requests()) {
+      if (request.path.starts_with("/pic/")) ++fetches[request.path];
+    }
+  };
+  {
+    platform::LogCapture log;
+    fetchList(half, 1);
+    fetchList(half, 1000);
+    ASSERT_EQ(remote().allRemoteMedals().size(), 2 * half);
+    ASSERT_TRUE(settleFor(10));  // every picture came or was refused
+    EXPECT_TRUE(log.contains("a medal picture is refused, its body passes the 524288 bytes a medal's picture may have"));
+  }
+  post(MedalEventResume);
+  EXPECT_EQ(owned().size(), half) << "the medals of small pictures are won";
+  countFetches();
+  EXPECT_EQ(fetches.size(), 4 * half);
+
+  for (int launch = 2; launch <= 3; ++launch) {
+    SCOPED_TRACE("launch " + std::to_string(launch));
+    relaunch();
+    hub.connect();
+    remote();
+    ASSERT_TRUE(settleFor(10));  // the launch's first check
+    EXPECT_TRUE(remote().allRemoteMedals().empty()) << "the medals of refused pictures left the list";
+    fetchList(half, 1);
+    fetchList(half, 1000);
+    ASSERT_TRUE(settleFor(10));
+    EXPECT_TRUE(remote().allRemoteMedals().empty()) << "listed again, they are held or refused";
+    EXPECT_EQ(owned().size(), half);
+    const auto shown = store().allHaveMedals();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& record) { return record->medalId() == 200; }),
+              static_cast<std::ptrdiff_t>(half))
+        << "the won medals keep their pictures";
+  }
+  countFetches();
+  EXPECT_EQ(fetches.size(), 4 * half);
+  EXPECT_TRUE(std::all_of(fetches.begin(), fetches.end(), [](const auto& fetch) { return fetch.second == 1; }))
+      << "no picture fetched twice";
+  EXPECT_EQ(platform::files::list(documentsFile(MedalPictures::kFolderName)).size(), 2 * half + 1)
+      << "the held medals' pictures and the refused addresses, nothing else";
+  // The list's room came back: a list of new medals is taken.
+  fetchList(half, 2000);
+  EXPECT_EQ(remote().allRemoteMedals().size(), half);
+}
+
+// The first check of a launch removes the pictures of medals neither held nor listed.
+TEST_F(RemoteMedalsMgrTest, ALaunchRemovesThePicturesOfMedalsNoLongerListed) {
+  fetchList(2);
+  ASSERT_TRUE(settleFor(10));
+  const std::string folder = documentsFile(MedalPictures::kFolderName);
+  ASSERT_EQ(platform::files::list(folder).size(), 4u);
+  platform::testing::clock().set(platform::nowSince1970() + 2 * 86400);  // past both medals' end
+  ASSERT_TRUE(remote().saveToFile());                                     // which drops them
+  relaunch();
+  hub.connect();
+  remote();
+  ASSERT_TRUE(settleFor(10));
+  EXPECT_TRUE(platform::files::list(folder).empty());
+}
+
+// A picture that did not come is not asked for again in the same launch; the next launch asks again.
+TEST_F(RemoteMedalsMgrTest, APictureThatFailedIsAskedAgainOnlyAtTheNextLaunch) {
+  Value dead = medal(1);
+  dead.set("rip", Value(server.url("/missing.png")));
+  ASSERT_TRUE(intake({dead}));
+  for (int check = 0; check < 3; ++check) {
+    remote().checkDownloadRemoteMedalInfo();
+    ASSERT_TRUE(settleFor(2));
+  }
+  EXPECT_EQ(server.hits("/missing.png"), 1);
+  relaunch();
+  hub.connect();
+  remote();
+  ASSERT_TRUE(settleFor(10));
+  EXPECT_EQ(server.hits("/missing.png"), 2);
+  ASSERT_EQ(remote().allRemoteMedals().size(), 1u) << "a failure is no refusal";
 }
 
 // A list whose window has closed stays in its file until a save drops it; it takes no room from the

@@ -13,6 +13,7 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/lock_screen.h"
 #include "platform/ui/notification_banner.h"
 #include "platform/ui/update_cycle.h"
@@ -540,9 +541,16 @@ bool Application::isStatusBarHidden() const {
   return impl_->statusBarHidden;
 }
 
-void Application::setStatusBarHidden(bool hidden) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->statusBarHidden = hidden;
+void Application::setStatusBarHidden(bool hidden) { setStatusBarHidden(hidden, StatusBarAnimation::None); }
+
+void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation) {
+  bool changed = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    changed = impl_->statusBarHidden != hidden;
+    impl_->statusBarHidden = hidden;
+  }
+  if (changed && animation == StatusBarAnimation::Fade) StatusBar::fade(hidden);
 }
 
 StatusBarStyle Application::statusBarStyle() const {

@@ -36,6 +36,7 @@ namespace platform {
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 enum class BackgroundRefreshStatus { Restricted = 0, Denied = 1, Available = 2 };
 enum class StatusBarStyle { Default = 0, LightContent = 1, BlackOpaque = 2 };
+enum class StatusBarAnimation { None = 0, Fade = 1 };
 
 // Remote-notification types, combined as a mask.
 namespace RemoteNotificationType {
@@ -199,6 +200,9 @@ class Application {
   void setNetworkActivityIndicatorVisible(bool visible);
   bool isStatusBarHidden() const;
   void setStatusBarHidden(bool hidden);
+  // The flag changes at once; with Fade the band fades out or in over StatusBar::kFadeDuration,
+  // drawn until its fade out ends (main thread).
+  void setStatusBarHidden(bool hidden, StatusBarAnimation animation);
   StatusBarStyle statusBarStyle() const;
   void setStatusBarStyle(StatusBarStyle style);
 

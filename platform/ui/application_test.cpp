@@ -14,6 +14,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/ui/status_bar.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -442,6 +443,38 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication) {
   RunLoop::main().advanceBy(120);
   EXPECT_EQ(fresh.applicationState(), ApplicationState::Inactive) << "not launched, so it cannot become active";
   EXPECT_TRUE(fresh.deliveredWhileInBackground().empty()) << "the old notification is gone with its timer";
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The flag changes at once; the band stays drawn while it fades out, then goes, and fades back in.
+TEST(StatusBarFadeTest, TheBandFadesOutAndInWhileTheFlagChangesAtOnce) {
+  Application& app = Application::shared();
+  app.setStatusBarHidden(true, StatusBarAnimation::Fade);
+  EXPECT_TRUE(app.isStatusBarHidden());
+  std::shared_ptr<StatusBar> bar = StatusBar::shared();
+  EXPECT_FALSE(bar->isHidden()) << "drawn while it fades out";
+  RunLoop::main().advanceBy(StatusBar::kFadeDuration / 2);
+  const double halfWayOut = bar->layer().presentation().opacity;
+  EXPECT_GT(halfWayOut, 0.05);
+  EXPECT_LT(halfWayOut, 0.95);
+  RunLoop::main().advanceBy(StatusBar::kFadeDuration);
+  EXPECT_TRUE(StatusBar::shared()->isHidden());
+
+  app.setStatusBarHidden(false, StatusBarAnimation::Fade);
+  EXPECT_FALSE(app.isStatusBarHidden());
+  EXPECT_FALSE(StatusBar::shared()->isHidden());
+  RunLoop::main().advanceBy(StatusBar::kFadeDuration / 2);
+  const double halfWayIn = bar->layer().presentation().opacity;
+  EXPECT_GT(halfWayIn, 0.05);
+  EXPECT_LT(halfWayIn, 0.95);
+  RunLoop::main().advanceBy(StatusBar::kFadeDuration);
+  EXPECT_EQ(bar->layer().presentation().opacity, 1);
+  EXPECT_FALSE(StatusBar::shared()->isHidden());
 }
 
 }  // namespace

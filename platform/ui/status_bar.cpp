@@ -84,11 +84,33 @@ StatusBar::StatusBar() : View(Rect(0, 0, 320, kHeight)) { setUserInteractionEnab
 std::shared_ptr<StatusBar> StatusBar::shared() {
   std::shared_ptr<StatusBar>& bar = held();
   if (!bar) bar = std::make_shared<StatusBar>();
-  bar->setHidden(!isShown());
+  if (!bar->fading_) bar->setHidden(!isShown());
   Rect band(0, 0, Screen::main().bounds().size.width, kHeight);
   if (bar->frame() != band) bar->setFrame(band);
   if (bar->showsOtherThanDrawn()) bar->setNeedsDisplay();
   return bar;
+}
+
+void StatusBar::fade(bool out) {
+  std::shared_ptr<StatusBar> bar = shared();
+  const int fade = ++bar->fadesStarted_;
+  bar->fading_ = true;
+  bar->setHidden(false);
+  bar->setAlpha(out ? 1 : 0);
+  // Weak: the band's own animation must not keep the band alive.
+  std::weak_ptr<StatusBar> weak = bar;
+  View::animate(
+      kFadeDuration,
+      [weak, out] {
+        if (std::shared_ptr<StatusBar> faded = weak.lock()) faded->setAlpha(out ? 0 : 1);
+      },
+      [weak, fade](bool) {
+        std::shared_ptr<StatusBar> faded = weak.lock();
+        if (!faded || fade != faded->fadesStarted_) return;
+        faded->fading_ = false;
+        faded->setAlpha(1);
+        faded->setHidden(!isShown());
+      });
 }
 
 bool StatusBar::isShown() { return !Application::shared().isStatusBarHidden(); }

@@ -29,6 +29,7 @@ struct StatusBarItems {
 class StatusBar : public View {
  public:
   static constexpr double kHeight = 20;
+  static constexpr double kFadeDuration = 0.3;
 
   // Read at each drawing; null leaves the band plain. Main thread.
   static void setItemsProvider(std::function<StatusBarItems()> provider);
@@ -40,6 +41,10 @@ class StatusBar : public View {
   // The band in screen points; empty while hidden, as on the phone.
   static Rect statusBarFrame();
 
+  // Fades the band out or in after the application's flag changed (Application::setStatusBarHidden
+  // with a fade); a fade out keeps the band drawn until it ends. A later fade takes over.
+  static void fade(bool out);
+
   StatusBar();
   void drawRect(GraphicsContext& context, const Rect& rect) override;
 
@@ -48,6 +53,8 @@ class StatusBar : public View {
 
   std::optional<StatusBarItems> drawnItems_;  // as last drawn; none before the first drawing
   int drawnStyle_ = -1;
+  int fadesStarted_ = 0;
+  bool fading_ = false;
 };
 
 }  // namespace platform

@@ -61,7 +61,7 @@ class NewStateAdHost final : public kADViewDelegate {
     if (auto home = home_.lock()) home->adViewWillHide();
   }
   void adViewPostClickMedalEvent(kADView&) override {
-    MedalDataBaseMgr::sharedSingleton().postEvent(kAdClickMedalEvent, 0, 0, 0);
+    MedalDataBaseMgr::sharedSingleton().postEvent(kAdClickMedalEvent, 0, 0, platform::Value());
   }
 
  private:
