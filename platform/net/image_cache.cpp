@@ -261,12 +261,13 @@ bool ImageCache::keptUndecoded(const std::string& url, const HttpResponse& respo
 }
 
 bool ImageCache::store(const std::string& url, std::string_view bytes) {
-  files::createDirectories(folder());
+  files::createDirectories(isKept(url) ? keptFolder() : folder());
   std::string error;
   if (!files::writeAtomically(pathFor(url), bytes, &error, 0644, files::Durability::Replaceable)) {
     log("net", "a downloaded picture could not be kept: " + error);
     return false;
   }
+  if (isKept(url)) return true;  // out of the bound, which the keeping store answers for
   // The first write of a run counts the folder, the new file with it.
   if (diskBytes_) {
     *diskBytes_ += bytes.size();
@@ -290,6 +291,8 @@ void ImageCache::trimDisk(std::uint64_t target) {
   std::uint64_t total = 0;
   for (const std::string& name : files::list(images)) {
     DiskFile file{0, images + "/" + name, 0};
+    bool isFolder = false;
+    if (!files::exists(file.path, &isFolder) || isFolder) continue;  // the kept pictures' folder
     const std::optional<std::uint64_t> bytes = files::fileSize(file.path);
     if (!bytes) continue;
     file.bytes = *bytes;
@@ -452,7 +455,21 @@ void ImageCache::remove(const std::string& url) {
   forget(url);
   handedOut_.erase(url);
   if (refusedForSize_.erase(url) > 0) std::erase(refusedOrder_, url);
-  files::remove(pathFor(url));
+  keptUrls_.erase(url);
+  const std::string name = crypto::md5Hex(url);
+  files::remove(keptFolder() + "/" + name);
+  files::remove(folder() + "/" + name);
+}
+
+void ImageCache::keep(const std::string& url) {
+  if (!keptUrls_.insert(url).second) return;
+  const std::string name = crypto::md5Hex(url);
+  const std::string cached = folder() + "/" + name;
+  if (!files::exists(cached)) return;
+  files::createDirectories(keptFolder());
+  const std::optional<std::uint64_t> bytes = files::fileSize(cached);
+  if (!files::move(cached, keptFolder() + "/" + name)) return;
+  if (diskBytes_ && bytes) *diskBytes_ -= std::min(*diskBytes_, *bytes);
 }
 
 void ImageCache::clearMemory() {
@@ -472,6 +489,8 @@ void ImageCache::cleanDisk(double maxAgeSeconds) {
   const double oldest = nowSince1970() - maxAgeSeconds;
   for (const std::string& name : files::list(images)) {
     const std::string path = images + "/" + name;
+    bool isFolder = false;
+    if (!files::exists(path, &isFolder) || isFolder) continue;  // the kept pictures' folder
     std::optional<Date> written = files::modificationDate(path);
     if (written && written->since1970() < oldest) files::remove(path);
   }
@@ -484,6 +503,14 @@ namespace {
 const KeptPlace imageCacheKept([] { return Sandbox::current().cachesPath() + "/images"; });
 }  // namespace
 
-std::string ImageCache::pathFor(const std::string& url) const { return folder() + "/" + crypto::md5Hex(url); }
+std::string ImageCache::keptFolder() const { return folder() + "/kept"; }
+
+bool ImageCache::isKept(const std::string& url) const {
+  return keptUrls_.contains(url) || files::exists(keptFolder() + "/" + crypto::md5Hex(url));
+}
+
+std::string ImageCache::pathFor(const std::string& url) const {
+  return (isKept(url) ? keptFolder() : folder()) + "/" + crypto::md5Hex(url);
+}
 
 }  // namespace platform

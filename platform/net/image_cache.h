@@ -10,7 +10,8 @@
 //
 // The disk layer keeps a file until it is kDefaultMaxDiskAge old (cleanDisk, which the launch runs)
 // and holds at most kDiskMaximumBytes: a picture written past that removes the files written
-// longest ago until kDiskTrimmedBytes are left, and cleanDisk trims to the bound.
+// longest ago until kDiskTrimmedBytes are left, and cleanDisk trims to the bound. A picture a store
+// keeps (keep()) stands apart, out of both, until that store removes it.
 //
 // The pictures come from servers, so what one costs is bounded: a picture whose header declares
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
@@ -120,6 +121,12 @@ class ImageCache {
   // The pixels a view of that size in points draws on a screen of that scale: what it asks for.
   static PixelSides pixelsDrawn(Size points, double scale);
   void remove(const std::string& url);
+  // Keeps the picture of the URL until remove(): its file stands apart (Library/Caches/images/kept),
+  // out of the byte bound's trim and the age clean, so that no other store's pictures push it out.
+  // One already on disk moves there; one still to come is written there. For a store that shows
+  // something only once all its pictures are in (the launch pictures): that store bounds how many
+  // it keeps, and removes them when it is done with them.
+  void keep(const std::string& url);
   // Empties the memory layer. With the layer switched off, pictures are read from disk every time.
   void clearMemory();
   void setMemoryLayerEnabled(bool enabled);
@@ -163,7 +170,9 @@ class ImageCache {
   ImageCache() = default;
   void reset();
   std::string folder() const;
+  std::string keptFolder() const;
   std::string pathFor(const std::string& url) const;
+  bool isKept(const std::string& url) const;
   std::shared_ptr<Image> fromMemory(const std::string& url, PixelSides drawn);
   std::shared_ptr<Image> stillHeld(const std::string& url, PixelSides drawn);
   // A box that is `fitted` is the one the picture is fitted inside, rather than what it covers.
@@ -211,6 +220,7 @@ class ImageCache {
   std::set<std::string> refusedForSize_;
   // The disk layer's bytes as last counted, plus those written since; unknown until first counted.
   std::optional<std::uint64_t> diskBytes_;
+  std::set<std::string> keptUrls_;  // asked to be kept in this run; earlier runs' stand in keptFolder()
   std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it

@@ -322,5 +322,37 @@ TEST_F(ImageCacheLimits, TheDiskLayerLosesTheFilesWrittenLongestAgoPastItsBound)
   EXPECT_TRUE(files::exists(folder + "/planted3"));
 }
 
+// A store that shows something only once all its pictures are in keeps them apart: other pictures
+// past the bound, and the launch's age clean, push out only what nobody keeps, and the kept picture
+// is still there for the next run until its store removes it.
+TEST_F(ImageCacheLimits, AKeptPictureOutlastsTheTrimAndTheAgeCleanUntilItsStoreRemovesIt) {
+  const std::string folder = imagesFolder();
+  cache.keep(server.url("/early.png"));  // kept before it comes: written apart
+  ASSERT_TRUE(loadServed("/early.png", encoded(2, 2, false)).image);
+  const std::vector<std::string> kept = files::list(folder + "/kept");
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string earlyFile = folder + "/kept/" + kept.front();
+  plant(earlyFile, files::fileSize(earlyFile).value_or(0), 9000);  // written before everything else
+  const std::uint64_t quarter = ImageCache::kDiskMaximumBytes / 4 - 250;
+  for (int i = 1; i <= 4; ++i) plant(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  ASSERT_TRUE(loadServed("/plain.png", noisyPng()).image);  // past the bound: the oldest unkept goes
+  EXPECT_FALSE(files::exists(folder + "/planted1"));
+  ASSERT_TRUE(loadServed("/late.png", encoded(3, 3, false)).image);  // on disk before it is kept: it moves
+  cache.keep(server.url("/late.png"));
+  // Every file, kept or not, older than the age the launch's clean keeps.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) plant(entry.path().string(), entry.file_size(), ImageCache::kDefaultMaxDiskAge + 10);
+  }
+  cache.cleanDisk();
+
+  cache.clearMemory();
+  EXPECT_FALSE(cache.hasCachedImage(server.url("/plain.png"))) << "nobody kept it: the age clean took it";
+  EXPECT_FALSE(files::exists(folder + "/planted4"));
+  EXPECT_EQ(files::list(folder + "/kept").size(), 2u) << "the kept folder itself is never cleaned away";
+  cache.remove(server.url("/early.png"));
+  EXPECT_FALSE(files::exists(earlyFile));
+  EXPECT_TRUE(cache.hasCachedImage(server.url("/late.png")));
+}
+
 }  // namespace
 }  // namespace platform::testing

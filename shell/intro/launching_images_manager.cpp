@@ -97,6 +97,9 @@ bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoD
   platform::ImageCache& cache = platform::ImageCache::shared();
   bool all = true;
   for (const std::string& url : urls) {
+    // The configuration shows only once every picture is in: kept apart from the cache's trim, so
+    // that no other store's pictures push one out to be fetched again at the next launch.
+    cache.keep(url);
     if (cache.hasCachedImage(url)) continue;
     all = false;
     if (!autoDownloadImage) break;

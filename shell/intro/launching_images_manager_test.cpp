@@ -47,7 +47,8 @@ Value launchConfigOf(const platform::testing::HttpTestServer& server, std::size_
   return config;
 }
 
-std::string imagesFolder() { return platform::Sandbox::current().cachesPath() + "/images"; }
+// The launch pictures are kept apart from the image cache's trim.
+std::string imagesFolder() { return platform::Sandbox::current().cachesPath() + "/images/kept"; }
 
 class LaunchingImagesTest : public ::testing::Test {
  protected:
