@@ -106,7 +106,7 @@ void BadWeatherViewController::viewDidLoad() {
   shareData_ = CvnShareData{};
   if (std::shared_ptr<platform::View> picture = createAlertShareView()) {
     const double height = std::max(picture->frame().size.height, badWeatherScreenHeight());
-    shareData_.image = weatherPictureOfView(*picture, Rect(0, 0, kPageWidth, height));
+    shareData_.image = weatherPictureOfView(*picture, Rect(0, 0, kPageWidth, height), PictureBackdrop::Black);
   }
   if (!weatherAlertArray_.empty() && weatherAlertArray_.front()) fillShareTexts(*weatherAlertArray_.front());
   reshow();
@@ -121,7 +121,8 @@ void BadWeatherViewController::fillShareTexts(const WeatherAlertInfo& alert) {
   shareData_.url = weatherAppStoreWebLink();
   shareData_.body = WeatherUtility::getBadWeatherShareContent(alert, cityName()) + *shareData_.url;
   shareData_.title = WeatherUtility::getBadWeatherShareTitle(alert, cityName());
-  shareData_.thumbImage = weatherPictureOfView(*_createAlertTitileIconView(alert), Rect(0, 0, 50, 50));
+  shareData_.thumbImage =
+      weatherPictureOfView(*_createAlertTitileIconView(alert), Rect(0, 0, 50, 50), PictureBackdrop::Black);
 }
 
 // The panel lives in this screen's view and holds the screen until its share ends: leaving closes

@@ -177,7 +177,7 @@ DataSource::Answer DataSource::answerFor(int kind, const Value& parsed, const st
       model.addGuessAppsArray(Value(listOf(reply)));
       return {Value(listOf(reply)), subInfo};
     case kIdentify_NewFlag:
-      if (reply.isNil()) return {};
+      // A reply that is no dictionary reads "pos1" as 0: still an answer.
       return {Value(0), model.checkHaveNewFlag(reply["pos1"].integerValue()) ? 1 : 0};
     case kIdentify_PollTimeLimitList:
       if (reply.isNil() || subInfo != 0) return {Value(), subInfo};
@@ -194,7 +194,7 @@ DataSource::Answer DataSource::answerFor(int kind, const Value& parsed, const st
 }
 
 // Day 0 answers the comparison with the stored day 0 and then replaces every stored day; a day-0
-// reply without records still answers that comparison and keeps what is stored.
+// reply without records compares nothing, gets error 4, and keeps what is stored.
 DataSource::Answer DataSource::limitFreeAnswer(const Value& reply, int day) {
   DataManager& model = DataManager::sharedSingleton();
   if (reply.isNil()) return {};

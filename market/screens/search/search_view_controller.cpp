@@ -147,6 +147,9 @@ void SearchViewController::searchBarSearchButtonClicked(platform::SearchBar&) {
   recordNewSearchStatistic(NewSearchStatistic::kSearchButton);
   const std::string text = searchBar_->text();
   kAppMarketSearchHistroryManager::defaultManager().addKeyword(text);
+  // Editing ends first: with an empty text its end shows the recommendation panel, which the search
+  // then hides.
+  searchBar_->resignFirstResponder();
   showActivityView();
   startSearch(text, false);
 }
