@@ -115,8 +115,8 @@ TEST(CvnAppLiveMessageCheckTest, FiresAtItsDateBesideTheFiveSecondPollUnderTheMo
 
   ASSERT_GE(delegate->shownAt, asked) << "no check within 7 s";
   EXPECT_GE(delegate->shownAt - asked, 1.5);
-  // A few hundredths late at most on a quiet machine (it waited for the poll's wake-up, 3.5 s
-  // late, before); the bound leaves room for a machine loaded many times over.
+  // A few hundredths late on a quiet machine (before, it waited for the poll's wake-up); the bound
+  // leaves room for a machine loaded many times over.
   EXPECT_LT(delegate->shownAt - asked, 1.75) << "late by " << delegate->shownAt - asked - 1.5 << " s";
 }
 
