@@ -202,9 +202,6 @@ void BatteryCharging::onTimerHeartBeat() { updateAndDispatch(); }
 void BatteryCharging::startHeartBeat(double interval) {
   stopHeartBeat();
   timerHeartBeat_.start(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
-  // It only re-reads the battery, so it may wait for a wake-up that the poll or another timer makes:
-  // with half its interval, the idle beat always finds one the poll and the medals' pass share.
-  timerHeartBeat_->setTolerance(interval / 2);
 }
 
 void BatteryCharging::stopHeartBeat() {

@@ -45,9 +45,6 @@ ChargingHistoryUpdater::~ChargingHistoryUpdater() {
 
 void ChargingHistoryUpdater::startTimer() {
   timerUpdateRecord_.start(kUpdateSeconds, true, [this](platform::Timer&) { onTimerUpdateRecord(); });
-  // Level changes move the record's end as well: the minute's update may wait for another timer's
-  // wake-up.
-  timerUpdateRecord_->setTolerance(kUpdateSeconds / 4);
 }
 
 // --- Observers ------------------------------------------------------------------------------------

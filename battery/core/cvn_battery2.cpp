@@ -14,9 +14,6 @@ namespace {
 
 constexpr double kReadingGateSeconds = 0.5;
 constexpr double kPollSeconds = 5.0;
-// How late a poll may come, so that it shares a wake-up with the other timers of the period (the
-// medals' pass, the charging heartbeat); the polls keep their schedule.
-constexpr double kPollTolerance = kPollSeconds / 2;
 constexpr double kStartDispatchDelay = 1.0;
 // Below this distance the background's device reading is taken as the same level, and the finer
 // reading taken before is kept when it was higher.
@@ -33,7 +30,6 @@ float reviseLevel(float level) {
 
 CvnBattery2::CvnBattery2() {
   timerUpdateBatteryInfo_.start(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
-  timerUpdateBatteryInfo_->setTolerance(kPollTolerance);
   platform::performAfterDelay(weakSelf_.get(), "dispatchStateOnStart", {}, kStartDispatchDelay,
                               [this] { dispatchStateOnStart(); });
 }

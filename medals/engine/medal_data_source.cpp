@@ -205,13 +205,10 @@ void MedalDataSource::onCheckAddChargingTimes(Date chargeStart) {
 void MedalDataSource::onTimeTryResetEnvironment() {
   tryResetEnvironment();
   counters().saveInBackground();
-  // From the date the pass was due, not from when its wake-up came: a late pass does not stretch
-  // the period.
-  schedulePass(std::max(0.0, passDue_ + kResetInterval - platform::nowSince1970()));
+  schedulePass();
 }
 
-void MedalDataSource::schedulePass(double delay) {
-  passDue_ = platform::nowSince1970() + delay;
-  platform::performAfterDelay(weakSelf_.get(), "onTimeTryResetEnvironment", Value(), delay, kResetTolerance,
+void MedalDataSource::schedulePass() {
+  platform::performAfterDelay(weakSelf_.get(), "onTimeTryResetEnvironment", Value(), kResetInterval,
                               [this] { onTimeTryResetEnvironment(); });
 }

@@ -23,10 +23,6 @@ class MedalEnvironmentMgr;
 class MedalDataSource final : public AppControlObserver, public BatteryChargingObserver {
  public:
   static constexpr double kResetInterval = 5;
-  // How late a pass may run, so that its wake-up can be the one of the battery's poll or another
-  // timer of the period: half the period lets any two passes of it share a wake-up. The passes
-  // keep their schedule all the same (see schedulePass).
-  static constexpr double kResetTolerance = kResetInterval / 2;
   static constexpr double kChargeCountDelay = 60;
 
   // Made on first use: observes the screens' notifications and the charging state machine.
@@ -60,7 +56,7 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
  private:
   void observeNotifications();
   void onTimeTryResetEnvironment();
-  void schedulePass(double delay);
+  void schedulePass();
   void updateUseTimes(MedalEnvironmentMgr& counters, platform::Date now);
   void endDay(MedalEnvironmentMgr& counters, bool continuous);
   void endPeriod(MedalEnvironmentMgr& counters, MedalPeriod period);
@@ -77,6 +73,5 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
   std::optional<platform::Date> lastChargingTime_;
   bool isRefreshChargingTimes_ = false;
   bool isResetTimerStarted_ = false;
-  double passDue_ = 0;  // the date the pending pass was asked for
   platform::WeakSelf weakSelf_{this};
 };

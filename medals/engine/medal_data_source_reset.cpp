@@ -76,7 +76,7 @@ Date resetNow() { return Date::fromSince1970(platform::nowSince1970()); }
 void MedalDataSource::tryResetEnvironment() {
   if (!isResetTimerStarted_) {
     isResetTimerStarted_ = true;
-    schedulePass(kResetInterval);
+    schedulePass();
   }
   if (!ChargingHistory::sharedInstance().isOpen()) return;
   if (!isRefreshChargingTimes_) {

@@ -116,6 +116,9 @@ class httpRequestWithASI final : public kHttpRequest,
   void setRequestMethod(int method) override;
   bool isKeepReceiveData() const override { return isAutoKeepReceiveData_; }
   void setKeepReceiveData(bool keep) override { isAutoKeepReceiveData_ = keep; }
+  // The property's own accessors of the same flag.
+  bool isAutoKeepReceiveData() const { return isAutoKeepReceiveData_; }
+  void setIsAutoKeepReceiveData(bool keep) { isAutoKeepReceiveData_ = keep; }
   std::optional<std::string> responseString(std::string_view encoding) const override;
   std::optional<std::string> responseString() const override;
   std::optional<std::string> responseStringWithUtf8() const override;

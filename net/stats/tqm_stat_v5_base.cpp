@@ -151,6 +151,12 @@ void TqmStatV5Base::trackWithName(std::string_view name, const platform::Diction
   addRecordWithName(name, values);
 }
 
+void TqmStatV5Base::trackWithName(std::string_view name, const platform::Dictionary& values, std::string_view accuField,
+                                  std::string_view groupByField) {
+  if (!hasActionOfName(name)) addAccumulationActionForName(name, accuField, groupByField);
+  addRecordWithName(name, values);
+}
+
 // --- Store -------------------------------------------------------------------------------------------
 
 bool TqmStatV5Base::save() {
@@ -178,7 +184,7 @@ std::optional<platform::Date> TqmStatV5Base::lastUploadTime() const { return las
 
 void TqmStatV5Base::_startScheduledTimer() {
   if (readyToSave_.exchange(true)) return;
-  platform::performAfterDelay(this, kStatSaveTickAction, platform::Value(), kSaveTickSeconds, kSaveTickTolerance,
+  platform::performAfterDelay(this, kStatSaveTickAction, platform::Value(), kSaveTickSeconds,
                               [weak = weak_from_this()] {
                                 if (auto self = weak.lock()) self->_onTimerScheduled();
                               });

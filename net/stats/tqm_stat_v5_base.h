@@ -40,9 +40,6 @@ class TqmStatV5Delegate {
 class TqmStatV5Base : public std::enable_shared_from_this<TqmStatV5Base> {
  public:
   static constexpr double kSaveTickSeconds = 30;
-  // How late a tick may come, so that it shares a wake-up with another timer: records wait for the
-  // tick anyway.
-  static constexpr double kSaveTickTolerance = kSaveTickSeconds / 2;
   static constexpr double kUploadIntervalSeconds = 3600;
   // The first upload attempt counts from this long before creation.
   static constexpr double kFirstUploadLeadSeconds = 3595;
@@ -82,6 +79,8 @@ class TqmStatV5Base : public std::enable_shared_from_this<TqmStatV5Base> {
   void trackOnlyOneWithName(std::string_view name, const platform::Dictionary& values);
   void trackWithName(std::string_view name, const platform::Dictionary& values, std::string_view accuField,
                      std::vector<std::string> groupByFields);
+  void trackWithName(std::string_view name, const platform::Dictionary& values, std::string_view accuField,
+                     std::string_view groupByField);
 
   // --- Store ---------------------------------------------------------------------------------------
   // Writes what changed. Answers false when a write failed (the records stay in memory).

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "net/stats/stat_test_server.h"
 #include "net/stats/v5_names.h"
@@ -172,7 +174,9 @@ TEST_F(TqmStatBaseTest, TrackingRegistersAnActionOnlyForANameWithoutOne) {
   for (int round = 1; round <= 2; ++round) {
     base->trackWithName("appended", {{"n", Value(round)}});
     base->trackOnlyOneWithName("newest", {{"n", Value(round)}});
-    base->trackWithName("by_page", {{"page", Value("p")}, {"times", Value(1)}}, "times", {"page"});
+    base->trackWithName("by_page", {{"page", Value("p")}, {"times", Value(1)}}, "times",
+                        std::vector<std::string>{"page"});
+    base->trackWithName("by_one_page", {{"page", Value("p")}, {"times", Value(1)}}, "times", "page");
     base->trackWithName(kBasePageRecord, {{"page", Value("p")}, {"times", Value(1)}});  // keeps its own
     base->addRecordWithName("suffixed", {{"a_times", Value(round)}, {"b_times", Value(1)}, {"other", Value(5)}});
     base->addRecordWithName("most_by_page", {{"page", Value("p")}, {"level", Value(3 - round)}});
@@ -183,7 +187,7 @@ TEST_F(TqmStatBaseTest, TrackingRegistersAnActionOnlyForANameWithoutOne) {
   ASSERT_EQ(byName["appended"].size(), 2u);
   ASSERT_EQ(byName["newest"].size(), 1u);
   EXPECT_EQ(byName["newest"][0].valueForKey("n"), Value(2));
-  for (const char* merged : {"by_page", kBasePageRecord}) {
+  for (const char* merged : {"by_page", "by_one_page", kBasePageRecord}) {
     ASSERT_EQ(byName[merged].size(), 1u) << merged;
     EXPECT_EQ(byName[merged][0].valueForKey("times"), Value(2)) << merged;
   }

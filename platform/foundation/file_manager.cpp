@@ -289,15 +289,8 @@ bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_vi
   if (offset > static_cast<std::uint64_t>(LLONG_MAX) - bytes.size()) return false;
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   if (!file.valid()) return false;
-  if (bytes.empty()) {
-    // Nothing to write still makes the file reach the offset, as a write there would.
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return false;
-    if (static_cast<std::uint64_t>(info.st_size) < offset && ::ftruncate(file.get(), static_cast<off_t>(offset)) != 0) {
-      return false;
-    }
-    return file.close();
-  }
+  // Nothing to write leaves the file as it is, wherever the offset lies.
+  if (bytes.empty()) return file.close();
   return writeAllAt(file.get(), bytes, static_cast<off_t>(offset)) && file.close();
 }
 

@@ -274,9 +274,21 @@ TEST_F(FileManagerTest, WriteAtOffsetCreatesAndExtendsSparseFiles) {
   const std::uint64_t beyond4GiB = (std::uint64_t{1} << 32) + 10;
   ASSERT_TRUE(writeAtOffset(path("sparse"), beyond4GiB, "end"));
   EXPECT_EQ(fileSize(path("sparse")), beyond4GiB + 3);
-  EXPECT_TRUE(writeAtOffset(path("grown"), 100, ""));
-  EXPECT_EQ(fileSize(path("grown")), 100u);
   EXPECT_FALSE(writeAtOffset(path("no/folder"), 0, "x"));
+}
+
+TEST_F(FileManagerTest, WriteAtOffsetWritesNothingForNoBytesAndAnswersFalseWhenTheWriteFails) {
+  EXPECT_TRUE(writeAtOffset(path("made"), 100, ""));
+  EXPECT_EQ(fileSize(path("made")), 0u) << "created empty, not made to reach the offset";
+  put("short", "abcd");
+  EXPECT_TRUE(writeAtOffset(path("short"), 100, ""));
+  EXPECT_EQ(contents("short"), "abcd");
+  EXPECT_TRUE(writeAtOffset(path("short"), 2, ""));
+  EXPECT_EQ(contents("short"), "abcd");
+
+  // The device that is always full: it opens for writing, and every write fails for want of space.
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_FALSE(writeAtOffset("/dev/full", 0, "x"));
 }
 
 TEST_F(FileManagerTest, ModificationDateVolumeSpaceAndBackupAttribute) {

@@ -105,8 +105,8 @@ TEST_F(RunLoopTest, ATolerantTimerFiresAtItsDateUnderTheManualClockAndKeepsItsSc
   EXPECT_DOUBLE_EQ(timer->fireDate(), start + 4.0);
 }
 
-// Periodic work as the program has it (a period, a tolerance, the date of its first firing), driven
-// the way run() sleeps: the clock moves to each nextWakeDate() and what is due then runs.
+// Periodic work (a period, a tolerance, the date of its first firing), driven the way run() sleeps:
+// the clock moves to each nextWakeDate() and what is due then runs.
 struct TolerantTimerSpec {
   double period;
   double tolerance;
@@ -129,10 +129,9 @@ TEST_F(RunLoopTest, PeriodicTimersWithToleranceShareWakeUpsAndFireNeitherEarlyNo
       // every other period, half of it always meets one.
       {"a 10 s timer with a quarter of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 2.5, 12.97}}, 60, 16},
       {"a 10 s timer with half of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 5, 12.97}}, 60, 11},
-      // The idle program: battery poll, medals' pass, heartbeat, analytics, statistics tick, the
-      // minute timers (heart tick, history, home tab), at the phases a launch gives them: every
-      // wake-up is one of the poll's.
-      {"the idle program's timers",
+      // Eight timers of 5 to 60 s at unaligned phases, each with a window of a quarter to half of its
+      // period: every wake-up is one of the first timer's.
+      {"eight timers of 5 to 60 s",
        {{5, 2.5, 5}, {5, 2.5, 6.1}, {10, 5, 13.4}, {10, 5, 17.9}, {30, 15, 31.2},
         {60, 15, 60.3}, {60, 15, 61.8}, {60, 15, 64.4}},
        600, 119},

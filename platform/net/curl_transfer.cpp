@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -142,6 +143,12 @@ struct CurlTransfer::Impl {
   std::int64_t bandwidthLimit = 0;
   double limitedSince = 0;
 
+  // The time-out counts the time without data, sent or received: a body that keeps coming, however
+  // slowly, is never cut. Real time, as the transfer itself runs in it, whatever the installed clock.
+  std::chrono::steady_clock::time_point lastData;
+  curl_off_t bytesMoved = 0;
+  bool stalled = false;
+
   bool cacheable = false;
   std::optional<HttpCache::Entry> cached;
   bool revalidating = false;
@@ -208,6 +215,9 @@ struct CurlTransfer::Impl {
     resumeOffset = 0;
     resumedWhole = false;
     abortReason.clear();
+    markData();
+    bytesMoved = 0;
+    stalled = false;
     response.status = 0;
     response.headers = {};
     response.body.clear();
@@ -227,9 +237,11 @@ struct CurlTransfer::Impl {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      std::min(timeoutMs, static_cast<long>(kConnectTimeoutSeconds * 1000)));
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
@@ -357,8 +369,32 @@ struct CurlTransfer::Impl {
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    static_cast<Impl*>(self)->markData();
     static_cast<Impl*>(self)->headerLine(std::string_view(data, size * count));
     return size * count;
+  }
+
+  // curl calls it at every turn of the transfer, data or none; non-zero ends the transfer.
+  static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    return static_cast<Impl*>(self)->checkForData(received + sent) ? 0 : 1;
+  }
+
+  void markData() { lastData = std::chrono::steady_clock::now(); }
+
+  std::chrono::steady_clock::time_point stallDate() const {
+    return lastData + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(options.timeoutSeconds));
+  }
+
+  // False once the transfer has gone the time-out without a byte either way.
+  bool checkForData(curl_off_t moved) {
+    if (moved != bytesMoved) {
+      bytesMoved = moved;
+      markData();
+    } else if (std::chrono::steady_clock::now() >= stallDate()) {
+      stalled = true;
+    }
+    return !stalled;
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -444,6 +480,7 @@ struct CurlTransfer::Impl {
   }
 
   size_t bodyBytes(std::span<const std::uint8_t> chunk) {
+    markData();
     if (!abortReason.empty()) return 0;  // curl then ends the transfer with a write error
     if (sink != Sink::discard && received + static_cast<std::int64_t>(chunk.size()) > options.bodyLimit()) {
       abortReason = "The answer from " + loggableUrl(options.url) + " is larger than " +
@@ -469,6 +506,11 @@ struct CurlTransfer::Impl {
   // large, unwritable, not continued where it stopped), otherwise unless it may resume from it.
   Step finish(CURLcode code) {
     closeFile();
+    if (code == CURLE_ABORTED_BY_CALLBACK && stalled) {
+      code = CURLE_OPERATION_TIMEDOUT;
+      std::snprintf(errorBuffer, sizeof errorBuffer, "No data for %g s from %s", options.timeoutSeconds,
+                    loggableUrl(options.url).c_str());
+    }
     if (code == CURLE_OPERATION_TIMEDOUT && attempts <= options.retriesOnTimeout) return prepareAttempt();
     if (!abortReason.empty()) {
       if (sink == Sink::file || partialRefused) files::remove(options.temporaryPath());
@@ -569,6 +611,8 @@ CurlTransfer::Step CurlTransfer::begin() { return impl_->begin(); }
 void* CurlTransfer::handle() const { return impl_->easy; }
 
 CurlTransfer::Step CurlTransfer::finish(int curlCode) { return impl_->finish(static_cast<CURLcode>(curlCode)); }
+
+std::chrono::steady_clock::time_point CurlTransfer::stallDate() const { return impl_->stallDate(); }
 
 double CurlTransfer::earliestEnd() const {
   if (impl_->bandwidthLimit <= 0) return 0;

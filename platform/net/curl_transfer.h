@@ -7,6 +7,7 @@
 // It reports progress to a TransferEvents (on the thread that performs it) and leaves the outcome
 // in takeResponse().
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -49,6 +50,9 @@ class CurlTransfer {
   // at that rate (its start plus its bytes over the limit); 0 without a limit. The network's own
   // limit holds the transfer to real time; this holds the answer to the installed clock as well.
   double earliestEnd() const;
+  // When the attempt times out unless a byte moves before: the last byte's moment (or the attempt's
+  // start) plus the time-out, in real time. Whoever drives the handle runs it again by then.
+  std::chrono::steady_clock::time_point stallDate() const;
 
   // Runs the whole request on the calling thread.
   static HttpResponse perform(HttpRequestOptions options);

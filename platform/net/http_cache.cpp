@@ -6,8 +6,10 @@
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/kept_places.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/net/disk_trim.h"
 
 namespace platform {
 
@@ -100,7 +102,11 @@ bool fitsOnOneLine(std::string_view text) { return text.find_first_of("\r\n") ==
 HttpCache& HttpCache::shared() {
   static HttpCache* cache = [] {
     auto* created = new HttpCache();
-    registerReset("net.HttpCache", [created] { created->setUsedByDefault(false); });
+    registerReset("net.HttpCache", [created] {
+      created->setUsedByDefault(false);
+      std::lock_guard lock(created->mutex_);
+      created->diskBytes_.reset();
+    });
     return created;
   }();
   return *cache;
@@ -131,13 +137,46 @@ bool HttpCache::store(const Entry& entry) const {
   for (const auto& [name, value] : entry.headers.fields()) {
     if (!fitsOnOneLine(name) || !fitsOnOneLine(value)) return false;
   }
-  return files::createDirectories(folder()) &&
-         files::writeAtomically(pathFor(entry.url), serialize(entry), nullptr, 0644, files::Durability::Replaceable);
+  const std::string text = serialize(entry);
+  if (text.size() > kCachedEntryMaximumBytes) return false;  // it would never be read back
+  if (!files::createDirectories(folder()) ||
+      !files::writeAtomically(pathFor(entry.url), text, nullptr, 0644, files::Durability::Replaceable)) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  // The first store of a run counts the folder, the new file with it.
+  if (diskBytes_) {
+    *diskBytes_ += text.size();
+  } else {
+    trimDisk(kDiskMaximumBytes);
+  }
+  if (*diskBytes_ > kDiskMaximumBytes) trimDisk(kDiskTrimmedBytes);
+  return true;
 }
 
 void HttpCache::remove(const std::string& url) const { files::remove(pathFor(url)); }
 
-void HttpCache::clear() const { files::remove(folder()); }
+void HttpCache::clear() const {
+  std::lock_guard lock(mutex_);
+  files::remove(folder());
+  diskBytes_ = 0;
+}
+
+void HttpCache::trim() const {
+  std::lock_guard lock(mutex_);
+  trimDisk(kDiskMaximumBytes);
+}
+
+// Written longest ago goes first: an answer is written when it comes and again when the server
+// confirms it, so what goes is what was neither fetched nor confirmed for the longest time.
+void HttpCache::trimDisk(std::uint64_t target) const {
+  const DiskTrim trim = trimOldestFirst(folder(), target);
+  if (trim.removed > 0) {
+    log("net", "the HTTP cache's files passed " + std::to_string(kDiskMaximumBytes) + " bytes: the " +
+                   std::to_string(trim.removed) + " written longest ago are removed");
+  }
+  diskBytes_ = trim.bytesLeft;
+}
 
 bool HttpCache::isStorable(int status, const HttpHeaders& headers) {
   if (status != 200) return false;

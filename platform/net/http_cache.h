@@ -5,8 +5,14 @@
 // fresh, without asking the server; no-cache always asks first; no-store is never written. A stale
 // answer with an ETag or Last-Modified is revalidated, and a 304 serves the stored body. Freshness
 // is measured on platform::Clock.
+//
+// Its files are bounded in bytes: a store that takes them past the bound removes the files written
+// longest ago (stored or revalidated), as the image cache does, and the launch's clean trims them
+// to the bound. Any thread.
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -25,6 +31,13 @@ class HttpCache {
     double storedAt = 0;    // seconds since 1970, when the answer arrived or was last revalidated
   };
 
+  // The files in all. The largest answer kept is a full wallpaper (16 MiB): room for a few of them
+  // beside many small answers, where nothing bounded the folder and each new wallpaper stayed.
+  static constexpr std::uint64_t kDiskMaximumBytes = std::uint64_t{64} << 20;
+  // What a store past the bound leaves, so that the files are listed again only after a quarter of
+  // the bound more is written, not at every answer.
+  static constexpr std::uint64_t kDiskTrimmedBytes = kDiskMaximumBytes / 4 * 3;
+
   static HttpCache& shared();
 
   // Requests whose policy is CachePolicy::useDefault use the cache only while this is on (off at
@@ -37,6 +50,8 @@ class HttpCache {
   bool store(const Entry& entry) const;
   void remove(const std::string& url) const;
   void clear() const;
+  // The launch's clean: the files written longest ago go until the rest fit the bound.
+  void trim() const;
 
   // Whether an answer with these headers may be kept at all.
   static bool isStorable(int status, const HttpHeaders& headers);
@@ -49,8 +64,14 @@ class HttpCache {
   HttpCache() = default;
   std::string folder() const;
   std::string pathFor(const std::string& url) const;
+  // Callers hold mutex_.
+  void trimDisk(std::uint64_t target) const;
 
   std::atomic<bool> usedByDefault_{false};
+  mutable std::mutex mutex_;
+  // The files' bytes as counted at the last trim plus what was stored since; none until the first
+  // store or trim of a run (or of a home) counts them.
+  mutable std::optional<std::uint64_t> diskBytes_;
 };
 
 }  // namespace platform

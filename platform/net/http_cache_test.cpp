@@ -1,6 +1,13 @@
 #include "platform/net/http_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
@@ -128,6 +135,54 @@ TEST_F(HttpCacheTest, DamagedEntryReadsAsAbsentAndIsFetchedAgain) {
     EXPECT_EQ(server.hits("/c"), expectedHits);
     HttpCache::shared().clear();
   }
+}
+
+// A file of that many bytes (sparse: it costs the disk nothing) written `age` seconds before the
+// clock's now, which is before any file the test writes.
+void plantAnswer(const std::string& path, std::uint64_t bytes, double age) {
+  ASSERT_TRUE(files::writeFile(path, ""));
+  std::filesystem::resize_file(path, bytes);
+  const auto written = static_cast<time_t>(clock().now() - age);
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::uint64_t answerFolderBytes(const std::string& folder) {
+  std::uint64_t total = 0;
+  for (const std::string& name : files::list(folder)) total += files::fileSize(folder + "/" + name).value_or(0);
+  return total;
+}
+
+// Before, nothing removed an answer: every new wallpaper, each kept a year by its max-age, stayed.
+TEST_F(HttpCacheTest, PastItsBoundTheFilesWrittenLongestAgoGo) {
+  const std::string folder = Sandbox::current().cachesPath() + "/HttpCache";
+  ASSERT_TRUE(files::createDirectories(folder));
+  const std::uint64_t quarter = HttpCache::kDiskMaximumBytes / 4 - 2000;
+  for (int i = 1; i <= 4; ++i) plantAnswer(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  const HeaderList forAYear = {{"Cache-Control", "max-age=31536000"}, {"ETag", "\"w\""}};
+  server.route("/small", Reply{.headers = forAYear, .body = "small"});
+  server.route("/large", Reply{.headers = forAYear, .body = std::string(9000, 'w')});
+  get("/small");
+  EXPECT_EQ(files::list(folder).size(), 5u) << "within the bound nothing goes";
+
+  get("/large");
+  EXPECT_LE(answerFolderBytes(folder), HttpCache::kDiskTrimmedBytes);
+  EXPECT_FALSE(files::exists(folder + "/planted1"));
+  EXPECT_FALSE(files::exists(folder + "/planted2"));
+  EXPECT_TRUE(files::exists(folder + "/planted3"));
+  EXPECT_TRUE(files::exists(folder + "/planted4"));
+  EXPECT_TRUE(get("/small").fromCache);
+  EXPECT_TRUE(get("/large").fromCache);
+
+  // Files past the bound that no store counted (an older build's) go at the launch's clean.
+  plantAnswer(folder + "/older", quarter, 9000);
+  plantAnswer(folder + "/old", quarter, 8000);
+  HttpCache::shared().trim();
+  EXPECT_LE(answerFolderBytes(folder), HttpCache::kDiskMaximumBytes);
+  EXPECT_FALSE(files::exists(folder + "/older"));
+  EXPECT_TRUE(files::exists(folder + "/old"));
+  EXPECT_TRUE(files::exists(folder + "/planted3"));
+  EXPECT_EQ(server.hits("/small") + server.hits("/large"), 2);
 }
 
 }  // namespace

@@ -134,6 +134,34 @@ TEST_F(HttpClientTest, TimeOutIsRetriedAsAskedThenClassedAsTimeOut) {
   }
 }
 
+// The time-out is the time without data: a body that keeps coming finishes however long it takes,
+// one that stops is cut once the time-out passes without a byte.
+TEST_F(HttpClientTest, TheTimeOutCountsOnlyTheTimeWithoutData) {
+  server.route("/trickle", Reply{.body = "twelve bytes", .trickle = Trickle{.bytes = 3, .everySeconds = 0.2}});
+  server.route("/stops", Reply{.body = "twelve bytes", .trickle = Trickle{.bytes = 6, .everySeconds = 5}});
+  struct Case {
+    const char* path;
+    std::string lastEvent;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"/trickle", "finished 200", "twelve bytes"},
+      {"/stops", "failed 2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RecordingDelegate delegate;
+    auto slow = request(c.path);
+    slow->options().timeoutSeconds = 0.5;  // the trickle's body takes 0.8 s in all
+    slow->setDelegate(&delegate);
+    slow->start();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(delegate.ended);
+    EXPECT_EQ(delegate.events.back(), c.lastEvent);
+    EXPECT_EQ(text(slow->response().body), c.body);
+  }
+}
+
 TEST_F(HttpClientTest, FailuresAreClassedAndNeverTold) {
   server.route("/garbage", Reply{.raw = "SSH-2.0-OpenSSH_9.2\r\nnot an answer\r\n\r\n"});
   server.route("/silent", Reply{.raw = ""});

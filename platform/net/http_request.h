@@ -65,7 +65,8 @@ struct HttpRequestOptions {
   HttpHeaders headers;
   Data body;  // raw bytes, sent when there are no form parts
   std::vector<FormPart> form;
-  // Limits each attempt as a whole; connecting alone may take at most 10 s of it.
+  // How long an attempt may go without a byte sent or received, the wait for the answer included: a
+  // body that keeps coming is never cut. Connecting alone may take at most 10 s of it.
   double timeoutSeconds = 60;
   int retriesOnTimeout = 0;
   // Off: "Connection: close" and the connection is never reused.

@@ -16,6 +16,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/net/disk_trim.h"
 #include "platform/ui/application.h"
 
 namespace platform {
@@ -281,39 +282,12 @@ bool ImageCache::store(const std::string& url, std::string_view bytes) {
 // Written longest ago goes first: a file is written once, when its picture comes, and a picture
 // asked for again after it went is fetched again.
 void ImageCache::trimDisk(std::uint64_t target) {
-  struct DiskFile {
-    double written = 0;
-    std::string path;
-    std::uint64_t bytes = 0;
-  };
-  const std::string images = folder();
-  std::vector<DiskFile> found;
-  std::uint64_t total = 0;
-  for (const std::string& name : files::list(images)) {
-    DiskFile file{0, images + "/" + name, 0};
-    bool isFolder = false;
-    if (!files::exists(file.path, &isFolder) || isFolder) continue;  // the kept pictures' folder
-    const std::optional<std::uint64_t> bytes = files::fileSize(file.path);
-    if (!bytes) continue;
-    file.bytes = *bytes;
-    if (std::optional<Date> written = files::modificationDate(file.path)) file.written = written->since1970();
-    total += file.bytes;
-    found.push_back(std::move(file));
-  }
-  if (total > target) {
-    std::sort(found.begin(), found.end(), [](const DiskFile& a, const DiskFile& b) {
-      return a.written != b.written ? a.written < b.written : a.path < b.path;
-    });
-    std::size_t removed = 0;
-    for (auto file = found.begin(); file != found.end() && total > target; ++file) {
-      if (!files::remove(file->path)) continue;
-      total -= file->bytes;
-      ++removed;
-    }
+  const DiskTrim trim = trimOldestFirst(folder(), target);
+  if (trim.removed > 0) {
     log("net", "the image cache's files passed " + std::to_string(kDiskMaximumBytes) + " bytes: the " +
-                   std::to_string(removed) + " written longest ago are removed");
+                   std::to_string(trim.removed) + " written longest ago are removed");
   }
-  diskBytes_ = total;
+  diskBytes_ = trim.bytesLeft;
 }
 
 // A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000

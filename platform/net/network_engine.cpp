@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <map>
@@ -104,16 +105,25 @@ struct NetworkEngine::Impl {
       int active = 0;
       curl_multi_perform(handle, &active);
       collectFinished();
-      // With nothing to transfer the thread sleeps until a command wakes it (curl_multi_wakeup), so
-      // an idle program spends no wakeups here; with transfers it wakes when curl needs it.
-      int timeout = std::numeric_limits<int>::max();
-      if (!running.empty()) {
-        long curlTimeout = -1;
-        curl_multi_timeout(handle, &curlTimeout);
-        timeout = curlTimeout < 0 ? 1000 : static_cast<int>(std::min(curlTimeout, 1000L));
-      }
-      curl_multi_poll(handle, nullptr, 0, timeout, nullptr);
+      curl_multi_poll(handle, nullptr, 0, pollMilliseconds(handle), nullptr);
     }
+  }
+
+  // With nothing to transfer the thread sleeps until a command wakes it (curl_multi_wakeup), so an
+  // idle program spends no wakeups here; with transfers it wakes when curl needs it, and when a
+  // transfer that has had no data for its time-out is to end (the check runs at each perform). A
+  // date already passed is left to the next wake-up, at most a second away, rather than spun on.
+  int pollMilliseconds(CURLM* handle) const {
+    if (running.empty()) return std::numeric_limits<int>::max();
+    long curlTimeout = -1;
+    curl_multi_timeout(handle, &curlTimeout);
+    long timeout = curlTimeout < 0 ? 1000 : std::min(curlTimeout, 1000L);
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [easy, job] : running) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(job->transfer->stallDate() - now).count();
+      if (left > 0) timeout = std::min(timeout, static_cast<long>(left));
+    }
+    return static_cast<int>(timeout);
   }
 
   void obey(const Command& command) {

@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 constexpr const char* kAnalyticsService = "analytics";
-// How late a dispatch may run, as a share of the dispatch interval.
-constexpr double kDispatchToleranceShare = 0.5;
 }
 
 AnalyticsTracker::AnalyticsTracker(std::string trackingId) : trackingId_(std::move(trackingId)) {}
@@ -143,8 +141,6 @@ void Analytics::armDispatchTimer(double seconds) {
       impl_->dispatchTimer.stop();
     }
   });
-  // Hits wait for a batch anyway: the dispatch may ride along with another wake of the loop.
-  impl_->dispatchTimer->setTolerance(seconds * kDispatchToleranceShare);
 }
 
 // Main thread: starts the interval for the hits that came while the timer stood.

@@ -9,6 +9,7 @@ namespace platform::testing {
 using HeaderList = fixtures::HeaderList;
 using ServedRequest = fixtures::ServedRequest;
 using Reply = fixtures::Reply;
+using Trickle = fixtures::Trickle;
 using HttpTestServer = fixtures::LoopbackServer;
 
 }  // namespace platform::testing

@@ -156,8 +156,6 @@ void CvnApp::startHeartTimer() {
   timerHeartTick_.start(kHeartInterval, true, [weak = weak_from_this()](platform::Timer&) {
     if (auto self = weak.lock()) self->onTimerHeartTick();
   });
-  // Its jobs run at most every 20 s or more: a tick may wait for another timer's wake-up.
-  timerHeartTick_->setTolerance(kHeartInterval / 4);
 }
 
 void CvnApp::stopHeartTimer() {

@@ -29,9 +29,6 @@
 namespace {
 
 constexpr double kLiveMessageDelay = 1.5;
-// A message waits for its check every 20 s at best: the check may wait for the battery poll's next
-// wake-up (every 5 s) rather than wake the program on its own.
-constexpr double kLiveMessageTolerance = 5.0;
 constexpr const char* kLiveMessagePrefix = "alertLiveMessage";
 
 // The live-message package's version with its dots as underscores ("0_0_0_0" without one).
@@ -84,7 +81,6 @@ std::optional<CvnLiveMessage> liveMessageOf(const platform::Value& entry) {
 void CvnApp::tryCheckLiveMessage() {
   timerLiveMessage_.stop();
   timerLiveMessage_.start(kLiveMessageDelay, false, [this](platform::Timer&) { doCheckLiveMessage(); });
-  timerLiveMessage_->setTolerance(kLiveMessageTolerance);
 }
 
 void CvnApp::doCheckLiveMessage() {

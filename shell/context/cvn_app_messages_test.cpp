@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,27 +74,50 @@ TEST_F(CvnAppMessagesTest, ALiveMessageIsShownOnceUntilItsMarkGoes) {
   EXPECT_EQ(delegate->messages.size(), 2u);
 }
 
-// Driven the way the program's loop sleeps (to each nextWakeDate()), beside a timer of the battery
-// poll's period and tolerance: the check 1.5 s after the heart tick waits for the poll's wake-up
-// instead of waking the program on its own, and never runs before its delay.
-TEST_F(CvnAppMessagesTest, TheLiveMessageCheckSharesTheNextWakeUpOfThePoll) {
-  writeMessage();
+// The loop's own sleep is what is tested here, so the clock moves by itself for once: the check
+// 1.5 s after a heart tick, beside a repeating timer of the battery poll's 5 s, wakes the loop at its
+// own date instead of waiting for the poll's.
+TEST(CvnAppLiveMessageCheckTest, FiresAtItsDateBesideTheFiveSecondPollUnderTheMovingClock) {
+  struct RestoreManualClock {
+    ~RestoreManualClock() {
+      platform::Clock::install(std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &platform::testing::clock()));
+    }
+  } restore;
+  platform::Clock::install(std::make_shared<platform::SystemClock>());
   platform::RunLoop& loop = platform::RunLoop::main();
-  const double begun = platform::nowSince1970();
-  std::vector<double> pollWakes;
+
+  struct StoppingDelegate final : CvnAppDelegate {
+    double shownAt = -1;
+    bool CvnAppNewLiveMessage(const CvnLiveMessage&, const std::string&) override {
+      shownAt = platform::nowSince1970();
+      platform::RunLoop::main().stop();
+      return true;
+    }
+  };
+  CvnApp& app = shell_testing::launch();
+  auto delegate = std::make_shared<StoppingDelegate>();
+  app.setDelegate(delegate);
+  const std::string folder = app.documentsPath() + "/livemessage";
+  platform::files::createDirectories(folder);
+  Value entry = Value::dictionary({{"title", "Hello"}, {"text", "t"}, {"button_ok_title", "OK"},
+                                   {"button_ok_url", "http://x"}, {"button_ok_cancel", "No"}});
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"default", entry}}), folder + "/msg.plist"));
+
   platform::MemberTimer poll;
-  poll.start(5, true, [&](platform::Timer&) { pollWakes.push_back(platform::nowSince1970()); });
-  poll->setTolerance(2.5);
-  app->tryCheckLiveMessage();
-  double shownAt = -1;
-  for (double wake = loop.nextWakeDate(); wake <= begun + 10; wake = loop.nextWakeDate()) {
-    platform::testing::clock().set(wake);
-    loop.runUntilIdle();
-    if (shownAt < 0 && !delegate->messages.empty()) shownAt = wake;
-  }
+  poll.start(5, true, [](platform::Timer&) {});
+  platform::MemberTimer giveUp;
+  giveUp.start(7, false, [&loop](platform::Timer&) { loop.stop(); });
+  const double asked = platform::nowSince1970();
+  app.tryCheckLiveMessage();
+  loop.run();
   poll.stop();
-  ASSERT_GE(shownAt, begun + 1.5);
-  EXPECT_NE(std::find(pollWakes.begin(), pollWakes.end(), shownAt), pollWakes.end()) << "woke alone at " << shownAt - begun;
+  giveUp.stop();
+
+  ASSERT_GE(delegate->shownAt, asked) << "no check within 7 s";
+  EXPECT_GE(delegate->shownAt - asked, 1.5);
+  // A few hundredths late on a quiet machine (before, it waited for the poll's wake-up); the bound
+  // leaves room for a machine loaded many times over.
+  EXPECT_LT(delegate->shownAt - asked, 1.75) << "late by " << delegate->shownAt - asked - 1.5 << " s";
 }
 
 // This platform never reports a significant time change (the UI kit exports no such notice), so

@@ -73,8 +73,6 @@ void NewStateViewController::unloadPage() {
 
 void NewStateViewController::startBatteryTimer() {
   timerUpdateBatteryInfo_.start(kBatteryRefreshSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
-  // The level and time left change slowly: the refresh may wait for another timer's wake-up.
-  timerUpdateBatteryInfo_->setTolerance(kBatteryRefreshSeconds / 4);
 }
 
 std::shared_ptr<KTabBarItem> NewStateViewController::customTabBarItem() {
