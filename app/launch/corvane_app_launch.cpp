@@ -52,6 +52,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
+#include "platform/net/http_cache.h"
 #include "platform/net/image_cache.h"
 #include "platform/services/chat_app.h"
 #include "platform/services/photo_library.h"
@@ -89,9 +90,6 @@ class ContextDelegateLink final : public CvnAppDelegate {
   CorvaneAppLaunch& delegate_;
 };
 
-
-// How much later than its delay a job that only needs to wait may run (afterAtLeast).
-constexpr double kWaitingJobToleranceShare = 0.5;
 
 // The folders in the temporary folder that a kill can leave whole: the skins waiting to be deleted
 // and the suggestion archive's unpacking.
@@ -158,11 +156,6 @@ void CorvaneAppLaunch::after(double seconds, std::function<void()> job) {
   platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, std::move(job));
 }
 
-void CorvaneAppLaunch::afterAtLeast(double seconds, std::function<void()> job) {
-  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, seconds * kWaitingJobToleranceShare,
-                              std::move(job));
-}
-
 bool CorvaneAppLaunch::isShowNewMarket() {
   const std::string language = CvnApp::currentApp().currentLanguage();
   return language.starts_with("zh-Hans") || language.starts_with("zh-Hant");
@@ -177,8 +170,8 @@ bool CorvaneAppLaunch::didFinishLaunching(platform::Application& application,
                               [this, launchOptions] { delayFinishLaunchingWithOptions(launchOptions); });
   step("kickOffAppsLoader");
   kickOffAppsLoader();
-  afterAtLeast(5, [this] { updateAppInfoLater(); });
-  afterAtLeast(10, [this] {
+  after(5, [this] { updateAppInfoLater(); });
+  after(10, [this] {
     step("RemoteBlackListHelper::getRemoteBlackListVersion");
     apps_launch::checkBlacklistVersion();
   });
@@ -262,12 +255,12 @@ void CorvaneAppLaunch::runDeferredSubsystems() {
   kAppCPA::start();
   step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
   RemoteSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(true);
-  afterAtLeast(5, [this] {
+  after(5, [this] {
     step("RealTimeSwitchConfigManager::checkUpdate");
     RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig();
   });
   if (isShowNewMarket()) {
-    afterAtLeast(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
+    after(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
   step("IntroductionMaskLayer::start");
   IntroductionMaskLayer::start();
@@ -285,7 +278,7 @@ void CorvaneAppLaunch::runDeferredSubsystems() {
   step("ChargingHistory::initDatabase");
   MessageCenterHelper::sharedSingleton().initMessageCenterHelper();
   step("MessageCenterHelper::initMessageCenterHelper");
-  afterAtLeast(5, [this] {
+  after(5, [this] {
     step("appCheckVersionsManage::checkUpdate");
     appCheckVersionsManage::sharedSingleton().checkUpdate();
   });
@@ -385,23 +378,24 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
   BackgroundTaskManager::sharedSingleton().cancelPlaySoundAndShowAlert();
   LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
   step("LaunchingImagesManager::hideLaunchingImages");
-  afterAtLeast(10, [this] {
+  after(10, [this] {
     step("launch images check");
     LaunchingImagesManager::sharedSingleton().checkUpdateNewLaunchingImages();
   });
-  afterAtLeast(20, [this] {
+  after(20, [this] {
     step("launch images download");
     LaunchingImagesManager::sharedSingleton().checkDownloadLaunchingImages();
   });
-  afterAtLeast(5, [this] {
+  after(5, [this] {
     step("KAdMgrHelper::HttpRequestSrvADConfig");
     KAdMgrHelper::Instance().HttpRequestSrvADConfig();
   });
-  afterAtLeast(15, [this] {
+  after(15, [this] {
     step("image cache disk clean");
     platform::ImageCache::shared().cleanDisk();
+    platform::HttpCache::shared().trim();
   });
-  afterAtLeast(5, [this] {
+  after(5, [this] {
     step("ImageCacheClearMemory");
     ImageCacheClearMemory();
   });
@@ -411,13 +405,13 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
   step("isFinishLaunchingWithOptions");
   medalsDownloadNewRemoteMedals();
   medalsSynRankAndBeats();
-  afterAtLeast(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
-  afterAtLeast(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
-  afterAtLeast(8, [this] {
+  after(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
+  after(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
+  after(8, [this] {
     step("AppItemDataSource::synSearchNewTop3000File");
     AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
   });
-  afterAtLeast(10, [] { AppItemDataSource::sharedSingleton().synAppCompetePlist(); });
+  after(10, [] { AppItemDataSource::sharedSingleton().synAppCompetePlist(); });
   prepareBackgroundPlayer();
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
@@ -426,7 +420,7 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     platform::NotificationCenter::defaultCenter().post("storage_showBadge");
   }
   step("storage badge");
-  afterAtLeast(30, [this] {
+  after(30, [this] {
     step("uploadChargeData2Server");
     uploadChargeData2Server();
   });

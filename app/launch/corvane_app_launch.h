@@ -163,9 +163,6 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   bool canOpenFetchWindow(platform::Application& application) const;
   void scheduleStorageCleanAt(platform::Date fireDate);
   void after(double seconds, std::function<void()> job);
-  // A job of the launch or of a return to the foreground that only needs to wait: it may run up to
-  // half its delay later, so that it shares a wake-up with another timer.
-  void afterAtLeast(double seconds, std::function<void()> job);
 
   platform::WeakSelf weakSelf_{this};
   platform::FetchCompletion backgroundURLSessionCompletionHandler_;

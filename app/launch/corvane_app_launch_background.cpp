@@ -58,7 +58,7 @@ void CorvaneAppLaunch::didEnterBackground(platform::Application& application) {
   resetLocalNotification_NeedStorageClean(true);
   BackgroundTaskMaskView::sharedSingleton().show();
   backgroundRemindMgr::onInbackgroundTime();
-  afterAtLeast(100, [this] { postChargingInfoToServerDelay(); });
+  after(100, [this] { postChargingInfoToServerDelay(); });
   updateIconBadgeFromMessages();
   if (backgroundTask().isInBackgroundTaskModule()) return;
   bool locked = common::isIos7() ? backgroundTask().isStateInactiveInBackground()
@@ -92,19 +92,19 @@ void CorvaneAppLaunch::applicationWillEndBackgroundTask(platform::Application&) 
 
 void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   if (backgroundURLSessionCompletionHandler_) onCompletionHandlerForeground();
-  afterAtLeast(30, [this] { uploadChargeData2Server(); });
-  afterAtLeast(5, [] { RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(); });
+  after(30, [this] { uploadChargeData2Server(); });
+  after(5, [] { RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(); });
   if (isShowNewMarket()) {
-    afterAtLeast(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
+    after(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
-  afterAtLeast(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
-  afterAtLeast(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
+  after(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
+  after(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
   if (!backgroundTask().checkHaveBackgroundCompleteAlert()) {
     backgroundTask().setBackgroundAlertTagYESthenNO();
   }
   backgroundTask().cancelPlaySoundAndShowAlert();
   backgroundTask().setIsStateInactiveInBackground(false);
-  if (weather::WeatherSyncAdapter::needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
+  if (weather::WeatherSyncAdapter::needReportToken()) after(5, [this] { willActiveAPNS(); });
   if (backgroundTask().isInBackgroundTaskModule()) return;
   MessageCenterManage::PostApplicationWillEnterForeground();
   KDevice::currentDevice().appControlWillEnterForeground(nullptr, platform::Value());
