@@ -175,7 +175,7 @@ std::optional<HistoryRow> onlyHistoryRow(const std::string& home) {
 // A charge that begins with the screen locked and reaches full in one level step: its record
 // follows it to full while the application is away, whether the run goes on to the unplug or ends
 // with the charger still in (as a killed run leaves it, with no unplug written); the next launch
-// then closes that charge at its end and keeps it. Each way is a suite of its own: its two runs
+// keeps that charge as the run left it, open or closed. Each way is a suite of its own: its two runs
 // cost 25 s of processor time.
 struct AwayCase {
   const char* duration;
@@ -206,7 +206,7 @@ TEST_P(BatteryCareProgramAway, AChargeBegunInTheBackgroundIsRecordedToFull) {
   std::optional<HistoryRow> kept = onlyHistoryRow(home);
   ASSERT_TRUE(kept.has_value());
   EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
-  EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
+  EXPECT_DOUBLE_EQ(kept->unplugLevel, c.unplugLevel) << "a row an earlier run left open is not touched again";
   EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
   EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
 }

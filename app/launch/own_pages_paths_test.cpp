@@ -355,6 +355,8 @@ TEST_P(MessageCenterPaths, TheMailIconAMessageDeleteAndBack) {
   EXPECT_TRUE(user_.shows(language.messageToOpen)) << "its page, under its title: " << screenTexts(user_);
   EXPECT_FALSE(user_.shows(language.messagesTitle)) << screenTexts(user_);
   tapBack();
+  // The list's entrance runs again at each appearance, and the list takes touches when it ends.
+  ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
   ASSERT_TRUE(user_.shows(language.messagesTitle)) << screenTexts(user_);
   EXPECT_FALSE(user_.shows(language.messageToOpen)) << "an opened message leaves the list";
 

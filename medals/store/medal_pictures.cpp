@@ -6,6 +6,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
@@ -38,6 +39,12 @@ MedalPictures::~MedalPictures() { queue_.cancelAll(); }
 std::string MedalPictures::folder() const { return platform::Sandbox::current().documentsPath() + "/" + kFolderName; }
 
 std::string MedalPictures::pathFor(const std::string& url) const { return folder() + "/" + platform::crypto::md5Hex(url); }
+
+namespace {
+const platform::KeptPlace medalPicturesKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + MedalPictures::kFolderName;
+});
+}  // namespace
 
 bool MedalPictures::has(const std::string& url) const { return !url.empty() && platform::files::exists(pathFor(url)); }
 

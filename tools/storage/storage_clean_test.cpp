@@ -216,10 +216,10 @@ TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextT
   page->cleaner().setFillSource(nullptr);
 }
 
-// The warning's heading is wider than its 235 points in English and Japanese at its 13 points; it
-// shrinks to its box and is read whole.
+// The warning's heading is wider than its 235 points in Japanese at its 13 points; it shrinks to its
+// box and is read whole. The English heading fits as it is.
 TEST(BlacklistWarningTest, TheHeadingShrinksToBeReadWholeWhereItIsWiderThanItsBox) {
-  for (const char* language : {"en", "ja"}) {
+  for (const char* language : {"ja"}) {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();
     auto window = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 480));
