@@ -137,28 +137,12 @@ TEST_F(HttpCacheTest, DamagedEntryReadsAsAbsentAndIsFetchedAgain) {
   }
 }
 
-// A file of that many bytes (sparse: it costs the disk nothing) written `age` seconds before the
-// clock's now, which is before any file the test writes.
-void plantAnswer(const std::string& path, std::uint64_t bytes, double age) {
-  ASSERT_TRUE(files::writeFile(path, ""));
-  std::filesystem::resize_file(path, bytes);
-  const auto written = static_cast<time_t>(clock().now() - age);
-  const timespec times[2] = {{written, 0}, {written, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-std::uint64_t answerFolderBytes(const std::string& folder) {
-  std::uint64_t total = 0;
-  for (const std::string& name : files::list(folder)) total += files::fileSize(folder + "/" + name).value_or(0);
-  return total;
-}
-
 // Before, nothing removed an answer: every new wallpaper, each kept a year by its max-age, stayed.
 TEST_F(HttpCacheTest, PastItsBoundTheFilesWrittenLongestAgoGo) {
   const std::string folder = Sandbox::current().cachesPath() + "/HttpCache";
   ASSERT_TRUE(files::createDirectories(folder));
   const std::uint64_t quarter = HttpCache::kDiskMaximumBytes / 4 - 2000;
-  for (int i = 1; i <= 4; ++i) plantAnswer(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  for (int i = 1; i <= 4; ++i) plantFile(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
   const HeaderList forAYear = {{"Cache-Control", "max-age=31536000"}, {"ETag", "\"w\""}};
   server.route("/small", Reply{.headers = forAYear, .body = "small"});
   server.route("/large", Reply{.headers = forAYear, .body = std::string(9000, 'w')});
@@ -166,7 +150,7 @@ TEST_F(HttpCacheTest, PastItsBoundTheFilesWrittenLongestAgoGo) {
   EXPECT_EQ(files::list(folder).size(), 5u) << "within the bound nothing goes";
 
   get("/large");
-  EXPECT_LE(answerFolderBytes(folder), HttpCache::kDiskTrimmedBytes);
+  EXPECT_LE(folderFileBytes(folder), HttpCache::kDiskTrimmedBytes);
   EXPECT_FALSE(files::exists(folder + "/planted1"));
   EXPECT_FALSE(files::exists(folder + "/planted2"));
   EXPECT_TRUE(files::exists(folder + "/planted3"));
@@ -175,10 +159,10 @@ TEST_F(HttpCacheTest, PastItsBoundTheFilesWrittenLongestAgoGo) {
   EXPECT_TRUE(get("/large").fromCache);
 
   // Files past the bound that no store counted (an older build's) go at the launch's clean.
-  plantAnswer(folder + "/older", quarter, 9000);
-  plantAnswer(folder + "/old", quarter, 8000);
+  plantFile(folder + "/older", quarter, 9000);
+  plantFile(folder + "/old", quarter, 8000);
   HttpCache::shared().trim();
-  EXPECT_LE(answerFolderBytes(folder), HttpCache::kDiskMaximumBytes);
+  EXPECT_LE(folderFileBytes(folder), HttpCache::kDiskMaximumBytes);
   EXPECT_FALSE(files::exists(folder + "/older"));
   EXPECT_TRUE(files::exists(folder + "/old"));
   EXPECT_TRUE(files::exists(folder + "/planted3"));

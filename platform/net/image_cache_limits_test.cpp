@@ -267,22 +267,6 @@ TEST_F(ImageCacheLimits, APictureFittedInsideABoxIsDecodedAtTheRectangleItFills)
   EXPECT_EQ(whole->pixelWidth(), 1280);
 }
 
-// A file of that many bytes (sparse: it costs the disk nothing) written `age` seconds before the
-// clock's now, which is before any file the test writes.
-void plant(const std::string& path, std::uint64_t bytes, double age) {
-  ASSERT_TRUE(files::writeFile(path, ""));
-  std::filesystem::resize_file(path, bytes);
-  const auto written = static_cast<time_t>(clock().now() - age);
-  const timespec times[2] = {{written, 0}, {written, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-std::uint64_t folderBytes(const std::string& folder) {
-  std::uint64_t total = 0;
-  for (const std::string& name : files::list(folder)) total += files::fileSize(folder + "/" + name).value_or(0);
-  return total;
-}
-
 // A picture whose PNG does not shrink: a few kilobytes of noise.
 std::string noisyPng() {
   PixelBuffer pixels = PixelBuffer::make(32, 32);
@@ -298,12 +282,12 @@ TEST_F(ImageCacheLimits, TheDiskLayerLosesTheFilesWrittenLongestAgoPastItsBound)
   const std::string folder = imagesFolder();
   ASSERT_TRUE(files::createDirectories(folder));
   const std::uint64_t quarter = ImageCache::kDiskMaximumBytes / 4 - 250;
-  for (int i = 1; i <= 4; ++i) plant(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  for (int i = 1; i <= 4; ++i) plantFile(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
   ASSERT_TRUE(loadServed("/tiny.png", encoded(1, 1, false)).image);
   EXPECT_EQ(files::list(folder).size(), 5u) << "within the bound nothing goes";
 
   ASSERT_TRUE(loadServed("/noisy.png", noisyPng()).image);
-  EXPECT_LE(folderBytes(folder), ImageCache::kDiskTrimmedBytes);
+  EXPECT_LE(folderFileBytes(folder), ImageCache::kDiskTrimmedBytes);
   EXPECT_FALSE(files::exists(folder + "/planted1"));
   EXPECT_FALSE(files::exists(folder + "/planted2"));
   EXPECT_TRUE(files::exists(folder + "/planted3"));
@@ -313,10 +297,10 @@ TEST_F(ImageCacheLimits, TheDiskLayerLosesTheFilesWrittenLongestAgoPastItsBound)
   EXPECT_TRUE(cache.hasCachedImage(server.url("/noisy.png")));
 
   // Files that came past the bound some other way (an older build's) go at the launch's clean.
-  plant(folder + "/older", quarter, 9000);
-  plant(folder + "/old", quarter, 8000);
+  plantFile(folder + "/older", quarter, 9000);
+  plantFile(folder + "/old", quarter, 8000);
   cache.cleanDisk();
-  EXPECT_LE(folderBytes(folder), ImageCache::kDiskMaximumBytes);
+  EXPECT_LE(folderFileBytes(folder), ImageCache::kDiskMaximumBytes);
   EXPECT_FALSE(files::exists(folder + "/older"));
   EXPECT_TRUE(files::exists(folder + "/old"));
   EXPECT_TRUE(files::exists(folder + "/planted3"));
@@ -332,16 +316,16 @@ TEST_F(ImageCacheLimits, AKeptPictureOutlastsTheTrimAndTheAgeCleanUntilItsStoreR
   const std::vector<std::string> kept = files::list(folder + "/kept");
   ASSERT_EQ(kept.size(), 1u);
   const std::string earlyFile = folder + "/kept/" + kept.front();
-  plant(earlyFile, files::fileSize(earlyFile).value_or(0), 9000);  // written before everything else
+  plantFile(earlyFile, files::fileSize(earlyFile).value_or(0), 9000);  // written before everything else
   const std::uint64_t quarter = ImageCache::kDiskMaximumBytes / 4 - 250;
-  for (int i = 1; i <= 4; ++i) plant(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
+  for (int i = 1; i <= 4; ++i) plantFile(folder + "/planted" + std::to_string(i), quarter, 5000 - 1000 * i);
   ASSERT_TRUE(loadServed("/plain.png", noisyPng()).image);  // past the bound: the oldest unkept goes
   EXPECT_FALSE(files::exists(folder + "/planted1"));
   ASSERT_TRUE(loadServed("/late.png", encoded(3, 3, false)).image);  // on disk before it is kept: it moves
   cache.keep(server.url("/late.png"));
   // Every file, kept or not, older than the age the launch's clean keeps.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) plant(entry.path().string(), entry.file_size(), ImageCache::kDefaultMaxDiskAge + 10);
+    if (entry.is_regular_file()) plantFile(entry.path().string(), entry.file_size(), ImageCache::kDefaultMaxDiskAge + 10);
   }
   cache.cleanDisk();
 

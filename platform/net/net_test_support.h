@@ -2,16 +2,40 @@
 // Shared by the net tests: a fixture with a loopback server, and a delegate that writes down what it
 // was told.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
 
 namespace platform::testing {
+
+// A file of that many bytes (sparse: it costs the disk nothing) written `age` seconds before the
+// clock's now, which is before any file the test writes: what an earlier run left in a disk cache.
+inline void plantFile(const std::string& path, std::uint64_t bytes, double age) {
+  ASSERT_TRUE(files::writeFile(path, ""));
+  std::filesystem::resize_file(path, bytes);
+  const auto written = static_cast<time_t>(clock().now() - age);
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The bytes of the files directly in the folder.
+inline std::uint64_t folderFileBytes(const std::string& folder) {
+  std::uint64_t total = 0;
+  for (const std::string& name : files::list(folder)) total += files::fileSize(folder + "/" + name).value_or(0);
+  return total;
+}
 
 // Every call as a short line: "started", "redirect <url>", "headers <status>", "data" (once for a
 // run of chunks), "finished <status>", "failed <class>".
