@@ -113,7 +113,7 @@ void CorvaneAppLaunch::resetLocalNotification_NeedStorageClean(bool schedule) {
 
 void CorvaneAppLaunch::scheduleStorageCleanAt(platform::Date fireDate) {
   platform::LocalNotification notification = reminder(kNeedStorageCleanType, "alert_need_storage_clean", fireDate);
-  notification.repeatInterval = platform::RepeatInterval::Week;
+  notification.repeatInterval = platform::RepeatInterval::Weekday;
   platform::Application::shared().scheduleLocalNotification(notification);
 }
 

@@ -355,6 +355,12 @@ TEST_F(CorvaneAppLaunchTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAnd
     delegate->resetLocalNotification_NeedStorageClean(true);
     EXPECT_EQ(scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType).size(), expected) << now;
   }
+  // Both come back every day at their time, by the weekday unit, three and seven days on.
+  for (const platform::LocalNotification& reminder : scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType)) {
+    EXPECT_EQ(reminder.repeatInterval, platform::RepeatInterval::Weekday);
+    double after = reminder.fireDate->since1970() - localDate("2026-05-04 21:00").since1970();
+    EXPECT_TRUE(after == 259215 || after == 604815) << after;
+  }
   // With the maker's cleaning application installed, the reminders are left as they are.
   platform::UrlOpener::shared().setInstalledSchemes({"vantrel-sweepora"});
   platform::testing::clock().set(localDate("2026-05-05 07:00").since1970());

@@ -174,9 +174,11 @@ TEST_F(TqmStatBaseTest, TrackingRegistersAnActionOnlyForANameWithoutOne) {
   for (int round = 1; round <= 2; ++round) {
     base->trackWithName("appended", {{"n", Value(round)}});
     base->trackOnlyOneWithName("newest", {{"n", Value(round)}});
-    base->trackWithName("by_page", {{"page", Value("p")}, {"times", Value(1)}}, "times",
-                        std::vector<std::string>{"page"});
-    base->trackWithName("by_one_page", {{"page", Value("p")}, {"times", Value(1)}}, "times", "page");
+    for (const char* page : {"p", "q"}) {
+      base->trackWithName("by_page", {{"page", Value(page)}, {"times", Value(1)}}, "times",
+                          std::vector<std::string>{"page"});
+      base->trackWithName("by_one_page", {{"page", Value(page)}, {"times", Value(1)}}, "times", "page");
+    }
     base->trackWithName(kBasePageRecord, {{"page", Value("p")}, {"times", Value(1)}});  // keeps its own
     base->addRecordWithName("suffixed", {{"a_times", Value(round)}, {"b_times", Value(1)}, {"other", Value(5)}});
     base->addRecordWithName("most_by_page", {{"page", Value("p")}, {"level", Value(3 - round)}});
@@ -188,8 +190,8 @@ TEST_F(TqmStatBaseTest, TrackingRegistersAnActionOnlyForANameWithoutOne) {
   ASSERT_EQ(byName["newest"].size(), 1u);
   EXPECT_EQ(byName["newest"][0].valueForKey("n"), Value(2));
   for (const char* merged : {"by_page", "by_one_page", kBasePageRecord}) {
-    ASSERT_EQ(byName[merged].size(), 1u) << merged;
-    EXPECT_EQ(byName[merged][0].valueForKey("times"), Value(2)) << merged;
+    ASSERT_EQ(byName[merged].size(), std::string_view(merged) == kBasePageRecord ? 1u : 2u) << merged;  // one a page
+    for (const TqmStatV5Record& record : byName[merged]) EXPECT_EQ(record.valueForKey("times"), Value(2)) << merged;
   }
   ASSERT_EQ(byName["suffixed"].size(), 1u);
   EXPECT_EQ(byName["suffixed"][0].valueForKey("a_times"), Value(3));

@@ -98,22 +98,11 @@ namespace {
 
 // Replaces the plan notifications of the platform's list by `notifications`, on the main thread like
 // every other subsystem's change, so no reminder scheduled elsewhere can be lost between reading the
-// list and writing it back. One write of the whole list is cheapest, but writing a repeating
-// reminder anew would restart its repetitions; while another subsystem has one, the plan
-// notifications are cancelled and scheduled one by one instead.
+// list and writing it back. The other reminders are written back as read, which keeps a repeating
+// one's place among its repetitions.
 void replacePlanNotifications(std::vector<LocalNotification> notifications) {
   Application& application = Application::shared();
   std::vector<LocalNotification> schedule = application.scheduledLocalNotifications();
-  const bool othersRepeat = std::any_of(schedule.begin(), schedule.end(), [](const LocalNotification& n) {
-    return !isChargePlanNotification(n) && n.repeatInterval != platform::RepeatInterval::None;
-  });
-  if (othersRepeat) {
-    for (const LocalNotification& old : schedule) {
-      if (isChargePlanNotification(old)) application.cancelLocalNotification(old);
-    }
-    for (LocalNotification& notification : notifications) application.scheduleLocalNotification(std::move(notification));
-    return;
-  }
   const std::size_t removed = std::erase_if(schedule, isChargePlanNotification);
   if (removed == 0 && notifications.empty()) return;
   for (LocalNotification& notification : notifications) schedule.push_back(std::move(notification));

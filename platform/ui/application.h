@@ -189,6 +189,7 @@ class Application {
   void cancelLocalNotification(const LocalNotification& notification);
   void cancelAllLocalNotifications();
   std::vector<LocalNotification> scheduledLocalNotifications() const;
+  // One already scheduled keeps its repetitions (see LocalNotificationScheduler::replaceAll).
   void setScheduledLocalNotifications(std::vector<LocalNotification> notifications);
 
   bool openURL(const std::string& url);

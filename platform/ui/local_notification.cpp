@@ -20,6 +20,7 @@ const char* repeatName(RepeatInterval interval) {
     case RepeatInterval::Minute: return "minute";
     case RepeatInterval::Hour: return "hour";
     case RepeatInterval::Day: return "day";
+    case RepeatInterval::Weekday: return "weekday";
     case RepeatInterval::Week: return "week";
     case RepeatInterval::Month: return "month";
     case RepeatInterval::Year: return "year";
@@ -91,7 +92,8 @@ Date repetitionDate(const LocalNotification& notification, Date fireDate, int co
   // the person is in now.
   Calendar calendar(wallClockZone(notification).value_or(TimeZone::local()));
   switch (notification.repeatInterval) {
-    case RepeatInterval::Day: return calendar.dateByAdding(CalendarUnit::Day, count, fireDate);
+    case RepeatInterval::Day:
+    case RepeatInterval::Weekday: return calendar.dateByAdding(CalendarUnit::Day, count, fireDate);
     case RepeatInterval::Week: return calendar.dateByAdding(CalendarUnit::Week, count, fireDate);
     case RepeatInterval::Month: return calendar.dateByAdding(CalendarUnit::Month, count, fireDate);
     case RepeatInterval::Year: return calendar.dateByAdding(CalendarUnit::Year, count, fireDate);

@@ -17,7 +17,9 @@
 
 namespace platform {
 
-enum class RepeatInterval { None, Minute, Hour, Day, Week, Month, Year };
+// Weekday is the phone's weekday calendar unit: a repetition steps the weekday on by one, which is
+// the next day at the same wall-clock time, so it repeats daily as Day does, not weekly.
+enum class RepeatInterval { None, Minute, Hour, Day, Weekday, Week, Month, Year };
 
 struct LocalNotification {
   // None fires as soon as it is scheduled.

@@ -185,9 +185,17 @@ bool LocalNotificationScheduler::fireNextNow() {
 void LocalNotificationScheduler::replaceAll(std::vector<LocalNotification> notifications) {
   {
     std::lock_guard lock(state_->mutex);
+    std::vector<Entry> earlier = std::move(state_->entries);
     state_->entries.clear();
     for (LocalNotification& notification : notifications) {
-      state_->entries.push_back(state_->entryFor(std::move(notification)));
+      auto same = std::find_if(earlier.begin(), earlier.end(),
+                               [&](const Entry& entry) { return entry.notification == notification; });
+      if (same == earlier.end()) {
+        state_->entries.push_back(state_->entryFor(std::move(notification)));
+        continue;
+      }
+      state_->entries.push_back(std::move(*same));
+      earlier.erase(same);
     }
   }
   state_->requestRearm();

@@ -35,6 +35,8 @@ class LocalNotificationScheduler {
   void cancelAll();
   // In the order scheduled, as the application gave them.
   std::vector<LocalNotification> scheduled() const;
+  // A notification equal to one already in the list keeps its place among its repetitions, so
+  // writing the list back as it was read neither delivers a passed repetition again nor restarts it.
   void replaceAll(std::vector<LocalNotification> notifications);
   // Delivers the notification due first at once, as if its date had come: it leaves the list, or
   // a repeating one moves on to its next repetition. False when none is scheduled. Main thread.

@@ -68,6 +68,8 @@ TEST(LocalNotificationTest, RepetitionsAreCalendarCorrect) {
       {RepeatInterval::Hour, {2024, 3, 31, 1, 30}, 1, {2024, 3, 31, 3, 30}},
       {RepeatInterval::Day, {2024, 3, 30, 8, 0}, 1, {2024, 3, 31, 8, 0}},
       {RepeatInterval::Day, {2024, 3, 30, 8, 0}, 2, {2024, 4, 1, 8, 0}},
+      {RepeatInterval::Weekday, {2024, 3, 30, 8, 0}, 1, {2024, 3, 31, 8, 0}},
+      {RepeatInterval::Weekday, {2024, 3, 30, 8, 0}, 7, {2024, 4, 6, 8, 0}},
       {RepeatInterval::Week, {2024, 3, 28, 20, 0}, 1, {2024, 4, 4, 20, 0}},
       {RepeatInterval::Month, {2024, 1, 31, 20, 0}, 1, {2024, 2, 29, 20, 0}},
       {RepeatInterval::Month, {2024, 1, 31, 20, 0}, 2, {2024, 3, 31, 20, 0}},
@@ -231,6 +233,29 @@ TEST_F(SchedulerTest, MissedRepetitionsAreSkippedNotMadeUp) {
   RunLoop::main().advanceBy(3600);
   ASSERT_EQ(fired.size(), 2u);
   EXPECT_EQ(fired[1].at, first + 5 * 3600);
+}
+
+TEST_F(SchedulerTest, WritingTheListBackKeepsEachRepeatWhereItWas) {
+  LocalNotification hourly = named("hourly", in(60));
+  hourly.repeatInterval = RepeatInterval::Hour;
+  scheduler.schedule(hourly);
+  double first = now() + 60;
+  RunLoop::main().advanceBy(120);
+  ASSERT_EQ(fired.size(), 1u);
+
+  std::vector<LocalNotification> list = scheduler.scheduled();
+  list.push_back(named("added", in(30)));
+  scheduler.replaceAll(list);
+  RunLoop::main().advanceBy(60);
+  EXPECT_EQ(bodies(), (std::vector<std::string>{"hourly", "added"})) << "the passed first date is not delivered again";
+  RunLoop::main().advanceBy(3600);
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_EQ(fired[2].at, first + 3600);
+
+  scheduler.replaceAll({});
+  scheduler.replaceAll({hourly});
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(fired.size(), 4u) << "one no longer listed starts afresh, from its first date";
 }
 
 TEST_F(SchedulerTest, WallClockNotificationMovesWithTheDefaultZone) {

@@ -109,14 +109,16 @@ TEST(CvnAppLiveMessageCheckTest, FiresAtItsDateBesideTheFiveSecondPollUnderTheMo
   giveUp.start(7, false, [&loop](platform::Timer&) { loop.stop(); });
   const double asked = platform::nowSince1970();
   app.tryCheckLiveMessage();
+  // The loop's own part is exact: it means to wake at the check's date, not at the poll's.
+  EXPECT_NEAR(loop.nextWakeDate() - asked, 1.5, 0.01);
   loop.run();
   poll.stop();
   giveUp.stop();
 
   ASSERT_GE(delegate->shownAt, asked) << "no check within 7 s";
   EXPECT_GE(delegate->shownAt - asked, 1.5);
-  // A few hundredths late on a quiet machine (before, it waited for the poll's wake-up); the bound
-  // leaves room for a machine loaded many times over.
+  // What the system adds to that wake-up: a few hundredths on a quiet machine (before, the check
+  // waited for the poll's wake-up); the bound leaves room for a machine loaded many times over.
   EXPECT_LT(delegate->shownAt - asked, 1.75) << "late by " << delegate->shownAt - asked - 1.5 << " s";
 }
 

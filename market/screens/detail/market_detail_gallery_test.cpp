@@ -75,6 +75,23 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
     market_gallery::auditWindow(name, *window_, acceptedParts(), kAcceptedOnTheDetailPage);
   }
 
+  // Pictures the description unfolded.
+  void unfoldTheDescription() {
+    page_->showDetailTextView();
+    ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text unfolds
+    write("detail_unfolded");
+  }
+
+  // Folds the description again and pictures the screenshots pulled to full screen.
+  void foldAndPullToFullScreen() {
+    page_->showDetailTextView();
+    ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text folds
+    page_->baseScrollView().setContentOffset({0, -70});
+    ASSERT_TRUE(platform::testing::settleFor(1));  // the screenshots slide to full screen
+    write("detail_fullscreen");
+    EXPECT_TRUE(page_->isFullScreen());
+  }
+
   // What a person accepts on these pictures, part by part, as the design gives it: the
   // description folded to three lines in its box, the white countdown on the icon's orange strip,
   // the white caption on the green price button and the genre's grey badge.
@@ -130,16 +147,9 @@ TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
   EXPECT_TRUE(page_->isEnabled());
   EXPECT_FALSE(page_->countdownStrip().isHidden());
   EXPECT_FALSE(page_->recommendTitle(3).text().empty());
-  page_->showDetailTextView();
-  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text unfolds
-  write("detail_unfolded");
+  unfoldTheDescription();
   EXPECT_TRUE(page_->isPicked());
-  page_->showDetailTextView();
-  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text folds
-  page_->baseScrollView().setContentOffset({0, -70});
-  ASSERT_TRUE(platform::testing::settleFor(1));  // the screenshots slide to full screen
-  write("detail_fullscreen");
-  EXPECT_TRUE(page_->isFullScreen());
+  foldAndPullToFullScreen();
 }
 
 // A genre wider than the icon (Pocket Lens: 摄影与录像, 攝影與錄影; Leaf Notes: Productivity) on its
@@ -233,15 +243,8 @@ TEST_P(MarketDetailEnglishGallery, ALongGenreOnItsWidenedBadge) {
 // The screenshot strip pulled to full screen, and the description unfolded, for an English reader.
 TEST_P(MarketDetailEnglishGallery, ScreenshotsFullScreenAndTheDescriptionUnfolded) {
   openDetail("1001");
-  page_->showDetailTextView();
-  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text unfolds
-  write("detail_unfolded");
-  page_->showDetailTextView();
-  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text folds
-  page_->baseScrollView().setContentOffset({0, -70});
-  ASSERT_TRUE(platform::testing::settleFor(1));  // the screenshots slide to full screen
-  write("detail_fullscreen");
-  EXPECT_TRUE(page_->isFullScreen());
+  unfoldTheDescription();
+  foldAndPullToFullScreen();
 }
 
 constexpr market_gallery::GalleryCase kEnglishCases[] = {{"en", 480}, {"en", 568}};
