@@ -1,5 +1,6 @@
 #include "messages/center/jail_break_device_version_popularize.h"
 
+#include <set>
 #include <utility>
 
 #include "common/foundation/server_links.h"
@@ -39,6 +40,45 @@ PromotionFlags& promotionFlags() {
     return made;
   }();
   return *flags;
+}
+
+// The image cache keeps one pending download a requester: each preview address stands as its own,
+// so that asking for several does not cancel all but the last. Process-wide, as a download goes on
+// to be kept when the promotion that asked for it is gone.
+std::set<std::string>& previewRequesters() {
+  static std::set<std::string> requesters;
+  return requesters;
+}
+
+// Out of the cache, and off the network when its download is still on its way.
+void forgetPreview(const std::string& url) {
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  auto requester = previewRequesters().find(url);
+  if (requester != previewRequesters().end()) cache.cancel(&*requester);
+  cache.remove(url);
+}
+
+// The first kMostPreviews addresses of the configuration's "u.s"; the others are logged.
+std::vector<std::string> boundedPreviews(const platform::Value& config) {
+  std::vector<std::string> previews;
+  const platform::Array* urls = config["u.s"].asArray();
+  if (urls == nullptr) return previews;
+  std::size_t pastTheBound = 0;
+  for (const platform::Value& url : *urls) {
+    if (!url.isText()) continue;
+    if (previews.size() < JailBreakDeviceVersionPopularize::kMostPreviews) {
+      previews.push_back(url.text());
+    } else {
+      ++pastTheBound;
+    }
+  }
+  if (pastTheBound > 0) {
+    platform::log(kPromotionLogArea, "promotion configuration: " + std::to_string(pastTheBound) +
+                                         " preview addresses past the bound of " +
+                                         std::to_string(JailBreakDeviceVersionPopularize::kMostPreviews) +
+                                         " not fetched");
+  }
+  return previews;
 }
 
 std::int64_t configInteger(const platform::Value& config, const char* key, std::int64_t fallback) {
@@ -112,9 +152,10 @@ void JailBreakDeviceVersionPopularize::doUpdateWithUpdateInfo(const platform::Va
   const platform::Value choices = answer["o.u.s"];
   if (answer["v"].isNil() || answer["u.s"].isNil() || !choices.isArray() || choices.arrayItems().empty()) return;
   if (answer["v"].integerValue() <= configVersion()) return;
+  // Every address of the old list, also those past the bound that an earlier build may have cached.
   if (const platform::Array* old = config_["u.s"].asArray()) {
     for (const platform::Value& url : *old) {
-      if (url.isText()) platform::ImageCache::shared().remove(url.text());
+      if (url.isText()) forgetPreview(url.text());
     }
   }
   platform::Dictionary updated = config_.dictionaryItems();
@@ -181,20 +222,23 @@ void JailBreakDeviceVersionPopularize::AppModulePreviewViewControllerCloseButton
 
 bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewViewImages(
     std::vector<std::string>* cached) {
-  const platform::Array* urls = config_["u.s"].asArray();
-  if (urls == nullptr) return false;
   platform::ImageCache& cache = platform::ImageCache::shared();
   bool started = false;
   std::weak_ptr<JailBreakDeviceVersionPopularize> alive = weak_from_this();
-  for (const platform::Value& url : *urls) {
-    if (!url.isText()) continue;
+  for (const std::string& url : boundedPreviews(config_)) {
+    // Kept apart from the cache's trim and age clean, so that no other store's pictures push one
+    // out to be fetched again at the next launch; a newer configuration removes them.
+    cache.keep(url);
     // A look-up, not a decode: the preview decodes only the pictures it draws.
-    if (cache.hasCachedImage(url.text())) {
-      if (cached != nullptr) cached->push_back(url.text());
+    if (cache.hasCachedImage(url)) {
+      if (cached != nullptr) cached->push_back(url);
       continue;
     }
     started = true;
-    cache.prefetch(url.text(), this, [alive] {
+    // Asking again for one on its way would cancel its download and start another.
+    const std::string& requester = *previewRequesters().insert(url).first;
+    if (cache.hasPendingLoad(&requester)) continue;
+    cache.prefetch(url, &requester, [alive] {
       if (auto promotion = alive.lock()) promotion->checkAgainLater();
     });
   }

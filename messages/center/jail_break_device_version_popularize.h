@@ -10,8 +10,14 @@
 // logged and dropped. "sc" is only asked of the system (can it be opened), never opened. A
 // configuration answer that is not a JSON object, or lacks "v", "u.s" or a non-empty "o.u.s", or
 // carries no newer "v", changes nothing. A negative "k" reads as the default 3 days, and a stored
-// last showing before 2001 or more than a day after now as none. Main thread only.
+// last showing before 2001 or more than a day after now as none.
+//
+// The preview pictures are fetched into the shared image cache and kept there (ImageCache::keep),
+// apart from its trim and age clean, so that other stores' pictures do not push them out to be
+// fetched again at every launch; only the first kMostPreviews addresses are fetched and kept. A
+// newer configuration removes the older one's pictures. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +34,11 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   static constexpr const char* kEditionURL = "vantrel-corvanepro://";
   static constexpr std::int32_t kConfigRequestTag = 1;
   static constexpr double kSecondsPerDay = 86400;
+  // The most preview pictures of a configuration that are fetched and kept. The edition's preview
+  // card shows one picture a page, and the application's own previews of the edition are one
+  // picture each; a kept picture (up to 4 MiB) stays out of the image cache's trim, so a list
+  // without a bound could fill the disk. 16 pictures keep at most 64 MiB.
+  static constexpr std::size_t kMostPreviews = 16;
 
   JailBreakDeviceVersionPopularize();
   ~JailBreakDeviceVersionPopularize() override;
@@ -56,8 +67,9 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   // the application makes the promotion one): the download button (1) of the preview of tag 2 opens
   // the download choice; after any such call the object lets go of its hold on itself.
   void AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType);
-  // Adds the cached preview pictures' addresses to `cached`, found without reading or decoding
-  // them; answers whether a download started.
+  // Keeps the first kMostPreviews preview pictures and fetches those missing (the rest are logged
+  // and left); adds the cached ones' addresses to `cached`, found without reading or decoding them.
+  // Answers whether a download started or is still on its way.
   bool tryDownloadJailBreakDeviceVersionPreviewViewImages(std::vector<std::string>* cached);
 
   // The two process-wide flags: the decision ran, the message was scheduled.

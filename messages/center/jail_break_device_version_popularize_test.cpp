@@ -1,8 +1,12 @@
 // The jailbroken-edition promotion: which configuration answers it keeps, when it decides to
 // recommend the edition, and which download link it opens.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/sandbox.h"
@@ -19,7 +24,9 @@
 #include "platform/net/image_cache.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/net_test_support.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/url_opener.h"
 
 namespace {
@@ -37,6 +44,51 @@ Value promotionAnswer(int version, platform::Array choices, platform::Dictionary
 
 Value choice(const std::string& test, const std::string& link) {
   return Value::dictionary({{"sc", Value(test)}, {"d.u", Value(link)}});
+}
+
+// Every path of the server answers the same small PNG.
+void servePictures(platform::testing::HttpTestServer& server) {
+  const auto png = platform::files::readFile(platform::Resources::pathForResource("icon@2x", "png"));
+  ASSERT_TRUE(png);
+  server.setFallback([png = std::string(png->begin(), png->end())](const platform::testing::ServedRequest&) {
+    return platform::testing::Reply{.body = png};
+  });
+}
+
+// The preview addresses /p/0.png, /p/1.png... of the server.
+platform::Array previewUrls(const platform::testing::HttpTestServer& server, std::size_t count) {
+  platform::Array urls;
+  for (std::size_t n = 0; n < count; ++n) urls.emplace_back(server.url("/p/" + std::to_string(n) + ".png"));
+  return urls;
+}
+
+std::vector<std::string> texts(const platform::Array& urls) {
+  std::vector<std::string> out;
+  for (const Value& url : urls) out.push_back(url.text());
+  return out;
+}
+
+// How many preview downloads the server saw.
+int previewFetches(const platform::testing::HttpTestServer& server) {
+  int fetches = 0;
+  for (const platform::testing::ServedRequest& request : server.requests()) fetches += request.path.starts_with("/p/");
+  return fetches;
+}
+
+std::string imagesFolder() { return platform::Sandbox::current().cachesPath() + "/images"; }
+
+// Dates the file `age` seconds before the clock's now, its bytes as they are.
+void writtenAgo(const std::string& path, double age) {
+  const auto written = static_cast<time_t>(platform::testing::clock().now() - age);
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Dates every file under the folder, the kept ones too, a few hours before the clock's now.
+void writtenHoursAgo(const std::string& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) writtenAgo(entry.path().string(), 9000);
+  }
 }
 
 class PromotionTest : public ::testing::Test {
@@ -152,21 +204,16 @@ TEST_F(PromotionTest, TheEditionPreviewsDownloadButtonOpensTheDownloadChoice) {
 // damaged file stays until a view draws it, and only the missing one is fetched.
 TEST_F(PromotionTest, CachedPreviewsAreFoundWithoutDecodingThem) {
   platform::testing::HttpTestServer server;
-  const auto png = platform::files::readFile(platform::Resources::pathForResource("icon@2x", "png"));
-  ASSERT_TRUE(png);
-  server.setFallback([png = std::string(png->begin(), png->end())](const platform::testing::ServedRequest&) {
-    return platform::testing::Reply{.body = png};
-  });
+  servePictures(server);
   const std::string cachedUrl = server.url("/p/1.png");
   const std::string missingUrl = server.url("/p/2.png");
   const int requester = 0;
   platform::ImageCache::shared().load(cachedUrl, &requester, [](std::shared_ptr<platform::Image>) {});
   ASSERT_TRUE(messages_testing::settle());
-  const std::string folder = platform::Sandbox::current().cachesPath() + "/images";
+  const std::string folder = imagesFolder();
   const std::vector<std::string> files = platform::files::list(folder);
   ASSERT_EQ(files.size(), 1u);
-  const std::string damaged = folder + "/" + files.front();
-  ASSERT_TRUE(platform::files::writeFile(damaged, "damaged"));
+  ASSERT_TRUE(platform::files::writeFile(folder + "/" + files.front(), "damaged"));
   platform::ImageCache::shared().clearMemory();
 
   const Value previews(platform::Array{Value(cachedUrl), Value(missingUrl)});
@@ -176,9 +223,88 @@ TEST_F(PromotionTest, CachedPreviewsAreFoundWithoutDecodingThem) {
   EXPECT_TRUE(promotion->tryDownloadJailBreakDeviceVersionPreviewViewImages(&cached));
   ASSERT_TRUE(messages_testing::settle());
   EXPECT_EQ(cached, std::vector<std::string>{cachedUrl});
-  EXPECT_EQ(platform::files::readText(damaged).value_or(""), "damaged") << "the cached file was never decoded";
+  // Kept by the promotion, the file moved apart as it was.
+  EXPECT_EQ(platform::files::readText(folder + "/kept/" + files.front()).value_or(""), "damaged")
+      << "the cached file was never decoded";
   EXPECT_EQ(server.hits("/p/1.png"), 1);
   EXPECT_EQ(server.hits("/p/2.png"), 1);
+}
+
+// The previews are kept apart from the image cache: another store's picture written past the
+// cache's bound pushes out only what nobody keeps, the launch's age clean passes them by, and each
+// later launch finds them all without a download. A newer configuration lets them go.
+TEST_F(PromotionTest, PreviewsAtTheBoundOutlastAnotherStoresTrimAndTheLaunchCleanUntilReplaced) {
+  platform::testing::HttpTestServer server;
+  servePictures(server);
+  const platform::Array previews = previewUrls(server, JailBreakDeviceVersionPopularize::kMostPreviews);
+  auto promotion = std::make_shared<JailBreakDeviceVersionPopularize>();
+  promotion->doUpdateWithUpdateInfo(promotionAnswer(1, {choice("", "https://dl.example/a")}, {{"u.s", Value(previews)}}));
+  EXPECT_TRUE(promotion->tryDownloadJailBreakDeviceVersionPreviewViewImages(nullptr));
+  ASSERT_TRUE(messages_testing::settle());
+  for (std::size_t n = 0; n < previews.size(); ++n) EXPECT_EQ(server.hits("/p/" + std::to_string(n) + ".png"), 1) << n;
+  // A later launch's promotion lists every preview as there, and none is fetched again.
+  const auto foundWithoutAFetch = [&server, &previews] {
+    auto later = std::make_shared<JailBreakDeviceVersionPopularize>();
+    std::vector<std::string> cached;
+    EXPECT_FALSE(later->tryDownloadJailBreakDeviceVersionPreviewViewImages(&cached)) << "nothing to fetch again";
+    EXPECT_TRUE(messages_testing::settle());
+    EXPECT_EQ(cached, texts(previews));
+    EXPECT_EQ(previewFetches(server), static_cast<int>(previews.size())) << "no preview fetched a second time";
+    return later;
+  };
+
+  // The next run: the previews written before everything else, other pictures since up to the
+  // bound, and one more picture of another store now.
+  promotion.reset();
+  platform::testing::relaunchProcess();
+  const std::string folder = imagesFolder();
+  writtenHoursAgo(folder);
+  for (int i = 1; i <= 4; ++i) {
+    platform::testing::plantFile(folder + "/planted" + std::to_string(i), platform::ImageCache::kDiskMaximumBytes / 4,
+                                 5000 - 1000 * i);
+  }
+  bool otherKept = false;
+  platform::ImageCache::shared().prefetch(server.url("/other.png"), &otherKept, [&otherKept] { otherKept = true; });
+  ASSERT_TRUE(messages_testing::settle());
+  ASSERT_TRUE(otherKept);
+  ASSERT_FALSE(platform::files::exists(folder + "/planted1")) << "the write past the bound trimmed the cache";
+  ASSERT_TRUE(platform::files::exists(folder + "/planted2"));
+  foundWithoutAFetch();
+
+  // A launch a week and more later runs the age clean before the promotion looks.
+  writtenHoursAgo(folder);
+  platform::testing::relaunchProcess();
+  platform::testing::clock().advance(platform::ImageCache::kDefaultMaxDiskAge + 10);
+  platform::ImageCache::shared().cleanDisk();
+  ASSERT_FALSE(platform::files::exists(folder + "/planted2")) << "the age clean ran";
+  promotion = foundWithoutAFetch();
+
+  promotion->doUpdateWithUpdateInfo(promotionAnswer(2, {choice("", "https://dl.example/a")}));
+  for (const std::string& url : texts(previews)) EXPECT_FALSE(platform::ImageCache::shared().hasCachedImage(url)) << url;
+  EXPECT_TRUE(platform::files::list(folder + "/kept").empty());
+}
+
+// A configuration naming more previews than the bound has only the first ones fetched, and the log
+// says which bound left the others.
+TEST_F(PromotionTest, AConfigurationPastTheBoundFetchesOnlyItsFirstPreviews) {
+  platform::testing::HttpTestServer server;
+  servePictures(server);
+  constexpr std::size_t kBound = JailBreakDeviceVersionPopularize::kMostPreviews;
+  const platform::Array previews = previewUrls(server, kBound + 3);
+  auto promotion = std::make_shared<JailBreakDeviceVersionPopularize>();
+  promotion->doUpdateWithUpdateInfo(promotionAnswer(1, {choice("", "https://dl.example/a")}, {{"u.s", Value(previews)}}));
+  platform::LogCapture log;
+  EXPECT_TRUE(promotion->tryDownloadJailBreakDeviceVersionPreviewViewImages(nullptr));
+  ASSERT_TRUE(messages_testing::settle());
+  for (std::size_t n = 0; n < previews.size(); ++n) {
+    EXPECT_EQ(server.hits("/p/" + std::to_string(n) + ".png"), n < kBound ? 1 : 0) << n;
+  }
+  EXPECT_TRUE(log.contains("3 preview addresses past the bound of 16 not fetched")) << "one line says why";
+
+  std::vector<std::string> cached;
+  EXPECT_FALSE(promotion->tryDownloadJailBreakDeviceVersionPreviewViewImages(&cached));
+  const std::vector<std::string> all = texts(previews);
+  EXPECT_EQ(cached, std::vector<std::string>(all.begin(), all.begin() + kBound));
 }
 
 // Started on its own, the promotion asks for its configuration and, its request over, decides
