@@ -17,6 +17,7 @@
 #include "market/data/ads/k_ad_mgr_helper.h"
 #include "market/data/ads/k_ad_view.h"
 #include "market/data/newer/function_state_market_data.h"
+#include "medals/engine/medal_data_base_mgr.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/battery_script.h"
@@ -368,6 +369,31 @@ TEST(NewStateViewControllerTest, TheAdStripTakesItsRoomFromTheListAndGivesItBack
     StorageHelper::setVolumeSource({});
   }
   platform::AdBanner::setServesAds(false);
+}
+
+// A click on the home tab's web ad that names its ad id is a medal event of its own, with no
+// parameters.
+TEST(NewStateViewControllerTest, AClickOnTheWebAdPostsTheAdMedalEvent) {
+  useHome(true);
+  ASSERT_TRUE(CvnApp::currentApp().initialize());
+  HomeTabFixture tab("en", true, "0 0.62 unplugged\n", "7.0.4");
+  std::vector<platform::Value> events;
+  platform::ScopedObservation medalEvents = platform::NotificationCenter::defaultCenter().observe(
+      MedalDataBaseMgr::kDidPostEventNotification, nullptr,
+      [&events](const platform::Notification& posted) { events.push_back(platform::Value(posted.userInfo)); });
+  KAdMgrHelper::Instance().GetSrvADConfig(R"({"e":true,"t":1})");
+  platform::NotificationCenter::defaultCenter().post(KAdMgrHelper::kDidGetConfigNotification);
+  auto* strip = dynamic_cast<kADView*>(tab.home->adView());
+  ASSERT_TRUE(strip);
+  strip->adWebView()->setScriptAnswer(kADView::kMetaScript, R"({"adid":"a9"})");
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  const std::size_t before = events.size();
+  strip->adWebView()->navigateTo("https://ads.example.com/go");
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  ASSERT_EQ(events.size(), before + 1);
+  EXPECT_EQ(events.back(), platform::Value::dictionary({{"t", 12}, {"p1", 0}, {"p2", 0}}));
+  MemBooster::sharedInstance().setMemorySource(nullptr);
+  StorageHelper::setVolumeSource({});
 }
 
 TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
