@@ -126,6 +126,9 @@ bool RemoteMedalsMgr::isHeldOrListed(const RemoteMedalAbstract& medal) const {
 }
 
 bool RemoteMedalsMgr::addRemoteMedals(Medals medals) {
+  // Medals whose pictures were refused since the last check would otherwise hold the list's room
+  // against this list until that check comes.
+  dropMedalsWithRefusedPictures();
   Medals fresh;
   for (auto& medal : medals) {
     if (!medal || isHeldOrListed(*medal) || listsServerId(fresh, medal->remoteMedalSubId())) continue;

@@ -469,6 +469,33 @@ TEST_F(RemoteMedalsMgrTest, AListOfFourMegabytePicturesIsWonOrRefusedAndNoPictur
   EXPECT_EQ(remote().allRemoteMedals().size(), half);
 }
 
+// A list whose pictures were all refused holds no room: the next launch's list, answered before
+// that launch's first check has dropped them, is taken whole.
+TEST_F(RemoteMedalsMgrTest, MedalsOfRefusedPicturesHoldNoRoomForTheNextList) {
+  std::string huge = platform::testing::greyPng(1700, 1700);
+  huge.resize(std::size_t{4} << 20, '\0');
+  server.setFallback([huge, picture = png()](const platform::testing::ServedRequest& request) {
+    if (!request.path.starts_with("/pic/")) return Reply{.status = 404};
+    const int id = std::stoi(request.path.substr(5));
+    return Reply{.body = id >= 1000 && id < 2000 ? huge : picture};
+  });
+  const std::size_t full = RemoteMedalsMgr::kMostListedMedals;
+  fetchList(full, 1000);
+  remote().checkDownloadRemoteMedalInfo();
+  ASSERT_TRUE(settle());  // every picture is refused
+  ASSERT_EQ(remote().allRemoteMedals().size(), full) << "listed until a check drops them";
+  relaunch();
+  hub.connect();
+  fetchList(full, 2000);
+  const auto listed = remote().allRemoteMedals();
+  EXPECT_EQ(listed.size(), full);
+  EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const auto& medal) { return medal->remoteMedalSubId() >= 2000; }))
+      << "the new list is listed";
+  ASSERT_TRUE(settleFor(10));
+  post(MedalEventResume);
+  EXPECT_EQ(owned().size(), full) << "and its medals are won";
+}
+
 // The first check of a launch removes the pictures of medals neither held nor listed.
 TEST_F(RemoteMedalsMgrTest, ALaunchRemovesThePicturesOfMedalsNoLongerListed) {
   fetchList(2);
