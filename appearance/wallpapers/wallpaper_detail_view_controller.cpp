@@ -95,7 +95,7 @@ std::string WallpaperDetailViewController::cachePathFor(const Value& item) {
   return UtilityHelper::getCachesPath(kCacheFolder) + "/" + platform::crypto::md5Hex(url);
 }
 
-void WallpaperDetailViewController::trimCache() {
+void WallpaperDetailViewController::trimCache(bool downloadsRunning) {
   struct CachedFile {
     std::string path;
     double written = 0;
@@ -104,6 +104,7 @@ void WallpaperDetailViewController::trimCache() {
   const std::string folder = platform::Sandbox::current().cachesPath() + "/" + kCacheFolder;
   std::vector<CachedFile> files;
   for (const std::string& name : platform::files::list(folder)) {
+    if (downloadsRunning && name.ends_with(WallpaperURLRequest::kPartialSuffix)) continue;
     const std::string path = folder + "/" + name;
     const std::optional<std::uint64_t> bytes = platform::files::fileSize(path);
     const std::optional<platform::Date> written = platform::files::modificationDate(path);
@@ -335,6 +336,7 @@ void WallpaperDetailViewController::urlRequestDidReceiveDataLength(WallpaperURLR
 void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLRequest& request, const platform::Data& bytes) {
   const std::int32_t index = request.index();
   dropRequest(request);
+  trimCache(true);
   auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index));
   if (!isValidIndex(index) || !download) return;
   download->setDelegate({});

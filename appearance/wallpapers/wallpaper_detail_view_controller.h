@@ -92,8 +92,9 @@ class WallpaperDetailViewController : public platform::ViewController,
   // Where an item's full picture is kept.
   static std::string cachePathFor(const platform::Value& item);
   // Deletes the files of the cache folder written longest ago, until those left fit within
-  // kMostCachedBytes; the maker runs it before a page is built.
-  static void trimCache();
+  // kMostCachedBytes; the maker runs it before a page is built, and each finished download while
+  // the pager is open, which leaves alone the partial files downloads are still writing.
+  static void trimCache(bool downloadsRunning = false);
 
   // --- State, for the screens that open it and for tests ---
   const platform::Array& dataArray() const { return dataArray_; }

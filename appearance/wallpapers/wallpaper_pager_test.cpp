@@ -115,6 +115,35 @@ TEST_F(WallpaperPager, TheCacheKeepsThePicturesWrittenLastWithinItsBound) {
   EXPECT_TRUE(downloaded(*pager, 4));
 }
 
+// The bound holds while a pager is open too: each finished download deletes the files written
+// longest ago past it, leaving alone a download still being written.
+TEST_F(WallpaperPager, EachFinishedDownloadKeepsTheFolderWithinItsBound) {
+  Array items = pictureItems(5);
+  const std::string third(WallpaperDetailViewController::kMostCachedBytes / 3 + 1, 'x');
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto plant = [&](const std::string& path, int hoursAgo) {
+    ASSERT_TRUE(platform::files::writeFile(path, third));
+    std::filesystem::last_write_time(path, now - std::chrono::hours(hoursAgo));
+  };
+  const std::string pathOf0 = WallpaperDetailViewController::cachePathFor(items[0]);
+  const std::string pathOf1 = WallpaperDetailViewController::cachePathFor(items[1]);
+  plant(pathOf0, 3);
+  plant(pathOf1, 2);
+  auto pager = present(items, 4);
+  ASSERT_TRUE(downloaded(*pager, 4));
+  ASSERT_TRUE(platform::files::exists(pathOf0)) << "two thirds fit";
+  // Past the bound while the pager is open: another pager's third, and a stalled download older
+  // than all.
+  plant(std::filesystem::path(pathOf0).replace_filename(std::string(32, 'a')).string(), 1);
+  const std::string stalled = pathOf1 + "temp";
+  plant(stalled, 4);
+  pageTo(*pager, 3);
+  ASSERT_TRUE(downloaded(*pager, 3));
+  EXPECT_FALSE(platform::files::exists(pathOf0));
+  EXPECT_TRUE(platform::files::exists(pathOf1));
+  EXPECT_TRUE(platform::files::exists(stalled));
+}
+
 TEST_F(WallpaperPager, PagingBackOntoARunningDownloadKeepsItsView) {
   holdPicture("/slow.jpg", "full-3@2x.jpg");
   Array items = pictureItems(6);

@@ -13,7 +13,7 @@ bool isWallpaperSuccessStatus(int status) { return status >= 200 && status < 300
 }  // namespace
 
 WallpaperURLRequest::WallpaperURLRequest(const platform::Value& url, std::string path)
-    : url_(url.isText() ? url.text() : std::string()), path_(std::move(path)), tempPath_(path_ + "temp") {}
+    : url_(url.isText() ? url.text() : std::string()), path_(std::move(path)), tempPath_(path_ + kPartialSuffix) {}
 
 WallpaperURLRequest::~WallpaperURLRequest() { stopLoading(); }
 

@@ -28,6 +28,8 @@ class WallpaperURLRequestDelegate {
 class WallpaperURLRequest final : public platform::HttpRequestDelegate {
  public:
   static constexpr std::size_t kLargestWallpaperBytes = 16u << 20;
+  // Appended to the picture's path while it downloads: the partial file.
+  static constexpr const char* kPartialSuffix = "temp";
 
   // A URL that is not a text leaves the request without one; it then fails when started.
   WallpaperURLRequest(const platform::Value& url, std::string path);
