@@ -1,8 +1,7 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <functional>
 
 #include "appearance/wallpapers/wallpaper_reply.h"
 #include "appearance/wallpapers/wallpaper_service.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
+#include "platform/net/disk_trim.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -96,27 +96,13 @@ std::string WallpaperDetailViewController::cachePathFor(const Value& item) {
 }
 
 void WallpaperDetailViewController::trimCache(bool downloadsRunning) {
-  struct CachedFile {
-    std::string path;
-    double written = 0;
-    std::uint64_t bytes = 0;
-  };
   const std::string folder = platform::Sandbox::current().cachesPath() + "/" + kCacheFolder;
-  std::vector<CachedFile> files;
-  for (const std::string& name : platform::files::list(folder)) {
-    if (downloadsRunning && name.ends_with(WallpaperURLRequest::kPartialSuffix)) continue;
-    const std::string path = folder + "/" + name;
-    const std::optional<std::uint64_t> bytes = platform::files::fileSize(path);
-    const std::optional<platform::Date> written = platform::files::modificationDate(path);
-    if (bytes && written) files.push_back({path, written->since1970(), *bytes});
-  }
-  std::sort(files.begin(), files.end(), [](const CachedFile& a, const CachedFile& b) { return a.written > b.written; });
-  std::uint64_t kept = 0;
-  for (const CachedFile& file : files) {
-    kept += file.bytes;
-    if (kept > kMostCachedBytes && !platform::files::remove(file.path)) {
-      platform::log("wallpapers", "a cached wallpaper could not be deleted: " + file.path);
-    }
+  const auto partial = [](const std::string& name) { return name.ends_with(WallpaperURLRequest::kPartialSuffix); };
+  const platform::DiskTrim trim =
+      platform::trimOldestFirst(folder, kMostCachedBytes, downloadsRunning ? partial : std::function<bool(const std::string&)>());
+  if (trim.bytesLeft > kMostCachedBytes) {
+    platform::log("wallpapers", "cached wallpapers could not be deleted: " + std::to_string(trim.bytesLeft) +
+                                    " bytes stay, past the bound of " + std::to_string(kMostCachedBytes));
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-DiskTrim trimOldestFirst(const std::string& folder, std::uint64_t target) {
+DiskTrim trimOldestFirst(const std::string& folder, std::uint64_t target,
+                         const std::function<bool(const std::string& name)>& spared) {
   struct DiskFile {
     double written = 0;
     std::string path;
@@ -17,6 +18,7 @@ DiskTrim trimOldestFirst(const std::string& folder, std::uint64_t target) {
   std::vector<DiskFile> found;
   DiskTrim trim;
   for (const std::string& name : files::list(folder)) {
+    if (spared && spared(name)) continue;
     DiskFile file{0, folder + "/" + name, 0};
     bool isFolder = false;
     if (!files::exists(file.path, &isFolder) || isFolder) continue;  // what a cache keeps apart
