@@ -1,6 +1,5 @@
 #include "messages/center/jail_break_device_version_popularize.h"
 
-#include <set>
 #include <utility>
 
 #include "common/foundation/server_links.h"
@@ -40,22 +39,6 @@ PromotionFlags& promotionFlags() {
     return made;
   }();
   return *flags;
-}
-
-// The image cache keeps one pending download a requester: each preview address stands as its own,
-// so that asking for several does not cancel all but the last. Process-wide, as a download goes on
-// to be kept when the promotion that asked for it is gone.
-std::set<std::string>& previewRequesters() {
-  static std::set<std::string> requesters;
-  return requesters;
-}
-
-// Out of the cache, and off the network when its download is still on its way.
-void forgetPreview(const std::string& url) {
-  platform::ImageCache& cache = platform::ImageCache::shared();
-  auto requester = previewRequesters().find(url);
-  if (requester != previewRequesters().end()) cache.cancel(&*requester);
-  cache.remove(url);
 }
 
 // The first kMostPreviews addresses of the configuration's "u.s"; the others are logged.
@@ -155,7 +138,7 @@ void JailBreakDeviceVersionPopularize::doUpdateWithUpdateInfo(const platform::Va
   // Every address of the old list, also those past the bound that an earlier build may have cached.
   if (const platform::Array* old = config_["u.s"].asArray()) {
     for (const platform::Value& url : *old) {
-      if (url.isText()) forgetPreview(url.text());
+      if (url.isText()) platform::ImageCache::shared().removeKept(url.text());
     }
   }
   platform::Dictionary updated = config_.dictionaryItems();
@@ -235,10 +218,7 @@ bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewV
       continue;
     }
     started = true;
-    // Asking again for one on its way would cancel its download and start another.
-    const std::string& requester = *previewRequesters().insert(url).first;
-    if (cache.hasPendingLoad(&requester)) continue;
-    cache.prefetch(url, &requester, [alive] {
+    cache.prefetchKept(url, [alive] {
       if (auto promotion = alive.lock()) promotion->checkAgainLater();
     });
   }

@@ -446,6 +446,17 @@ void ImageCache::keep(const std::string& url) {
   if (diskBytes_ && bytes) *diskBytes_ -= std::min(*diskBytes_, *bytes);
 }
 
+void ImageCache::prefetchKept(const std::string& url, Kept kept) {
+  const std::string& requester = *keptRequesters_.insert(url).first;
+  if (hasPendingLoad(&requester)) return;
+  prefetch(url, &requester, std::move(kept));
+}
+
+void ImageCache::removeKept(const std::string& url) {
+  if (auto requester = keptRequesters_.find(url); requester != keptRequesters_.end()) cancel(&*requester);
+  remove(url);
+}
+
 void ImageCache::clearMemory() {
   memory_.clear();
   handedOut_.clear();

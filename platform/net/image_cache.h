@@ -127,6 +127,11 @@ class ImageCache {
   // something only once all its pictures are in (the launch pictures): that store bounds how many
   // it keeps, and removes them when it is done with them.
   void keep(const std::string& url);
+  // For such a store: the picture fetched as prefetch() does, on a requester of the URL's own, so
+  // that asking for several does not cancel all but the last, and asking again for one on its way
+  // leaves its download going. removeKept() is remove() that also calls that download off.
+  void prefetchKept(const std::string& url, Kept kept = {});
+  void removeKept(const std::string& url);
   // Empties the memory layer. With the layer switched off, pictures are read from disk every time.
   void clearMemory();
   void setMemoryLayerEnabled(bool enabled);
@@ -221,6 +226,7 @@ class ImageCache {
   // The disk layer's bytes as last counted, plus those written since; unknown until first counted.
   std::optional<std::uint64_t> diskBytes_;
   std::set<std::string> keptUrls_;  // asked to be kept in this run; earlier runs' stand in keptFolder()
+  std::set<std::string> keptRequesters_;  // prefetchKept()'s requesters: one a URL, each its own URL
   std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it

@@ -37,20 +37,7 @@ void launchImagesReport(const char* event, const char* action, const char* label
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(event);
 }
 
-std::set<std::string>& launchImageRequesters() {
-  static std::set<std::string> requesters;
-  return requesters;
-}
-
 bool launchConfigIsNumber(const Value& value) { return value.isInteger() || value.isReal(); }
-
-// Out of the cache, and off the network when its download is still on its way.
-void forgetPicture(const std::string& url) {
-  platform::ImageCache& cache = platform::ImageCache::shared();
-  auto requester = launchImageRequesters().find(url);
-  if (requester != launchImageRequesters().end()) cache.cancel(&*requester);
-  cache.remove(url);
-}
 
 }  // namespace
 
@@ -103,12 +90,7 @@ bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoD
     if (cache.hasCachedImage(url)) continue;
     all = false;
     if (!autoDownloadImage) break;
-    // The cache keeps one pending download a requester: each URL stands as its own requester. Asking
-    // again for one on its way (a second check before it has arrived) would cancel its download and
-    // start another.
-    const std::string& requester = *launchImageRequesters().insert(url).first;
-    if (cache.hasPendingLoad(&requester)) continue;
-    cache.prefetch(requester, &requester);
+    cache.prefetchKept(url);
   }
   return all;
 }
@@ -126,7 +108,7 @@ double LaunchingImagesConfigHelper::delayTime(const Value& config) {
 }
 
 void LaunchingImagesConfigHelper::clearImageCache(const Value& config) {
-  for (const Value& url : imageUrls(config)) forgetPicture(url.text());
+  for (const Value& url : imageUrls(config)) platform::ImageCache::shared().removeKept(url.text());
 }
 
 void LaunchingImagesConfigHelper::clearImagesNamedByNoneOf(const Value& config, const std::vector<Value>& others) {
@@ -135,7 +117,7 @@ void LaunchingImagesConfigHelper::clearImagesNamedByNoneOf(const Value& config, 
     for (const Value& url : imageUrls(other)) named.insert(url.text());
   }
   for (const Value& url : imageUrls(config)) {
-    if (!named.contains(url.text())) forgetPicture(url.text());
+    if (!named.contains(url.text())) platform::ImageCache::shared().removeKept(url.text());
   }
 }
 
