@@ -140,22 +140,15 @@ void MessageCenterHelper::makeAppModuleDataSourceUpdateMessage() {
       continue;
     }
     if (!modules.appModuleItemIsCanShow(item)) continue;
-    replaceAppModuleMessage(modules, item);
+    addAppModuleMessage(modules, item);
   }
 }
 
-// A module's news replaces what the store held of that module, so a repeated update shows it once.
-void MessageCenterHelper::replaceAppModuleMessage(const appModuleDataSource& modules, const Value& item) {
-  const int moduleId = appModuleDataSource::getAppModuleItemId(item);
-  MessagesManage& store = producerStore();
-  const Value moduleMessages = store.findAppModuleHasNewMessages();
-  for (const Value& message : moduleMessages.arrayItems()) {
-    Value storedId = MessagesItem::info(message)["moduleid"];
-    if (!storedId.isNil() && storedId.integerValue() == moduleId) store.deleteMessage(message);
-  }
-  store.addAppModuleHasNewMsg(moduleId, appModuleDataSource::getAppModuleItemSynopsis(item),
-                              appModuleDataSource::getAppModuleItemUpdateTitles(item),
-                              modules.getAppModuleLanguageIndexs());
+void MessageCenterHelper::addAppModuleMessage(const appModuleDataSource& modules, const Value& item) {
+  producerStore().addAppModuleHasNewMsg(appModuleDataSource::getAppModuleItemId(item),
+                                        appModuleDataSource::getAppModuleItemSynopsis(item),
+                                        appModuleDataSource::getAppModuleItemUpdateTitles(item),
+                                        modules.getAppModuleLanguageIndexs());
 }
 
 void MessageCenterHelper::onHasPushMessage(const Notification& notification) {

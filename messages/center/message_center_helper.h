@@ -96,7 +96,7 @@ class MessageCenterHelper final : public BatteryChargingObserver, public weather
   MessageCenterHelper();
 
   void observe(const char* name, void (MessageCenterHelper::*operation)(const platform::Notification&));
-  void replaceAppModuleMessage(const appModuleDataSource& modules, const platform::Value& item);
+  void addAppModuleMessage(const appModuleDataSource& modules, const platform::Value& item);
 
   bool registeredWithWeather_ = false;
   platform::WeakSelf weakSelf_{this};  // owner of the delayed checks: they are skipped once it goes

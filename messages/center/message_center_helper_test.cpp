@@ -317,7 +317,7 @@ TEST_F(MessageProducersTest, VersionInformationReplacesItsMessageAndANewVersionP
   EXPECT_EQ(MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front()), "faster");
 }
 
-TEST_F(MessageProducersTest, AModuleUpdateOfTypeTwoGivesOneMessagePerNewModule) {
+TEST_F(MessageProducersTest, EachModuleUpdateOfTypeTwoAddsAMessagePerNewModule) {
   appModuleDataSource& modules = appModuleDataSource::sharedSingleton();
   const Value pack = Value::dictionary({{"default", Value("new look")}});
   struct Mark {
@@ -344,15 +344,16 @@ TEST_F(MessageProducersTest, AModuleUpdateOfTypeTwoGivesOneMessagePerNewModule) 
   settle();
   EXPECT_TRUE(storedTypes().empty()) << "type 1 adds nothing";
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(2)}});
-  settle();
+  settleFor(1);
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(2)}});
   settle();
-  ASSERT_EQ(storedTypes(), (Types{{9, 0}})) << "the second update replaces the module's message";
-  EXPECT_EQ(MessagesItem::moduleid(MessagesManage::sharedSingleton().messages().front(), -1),
-            appModuleDataSource::kMedalId);
+  ASSERT_EQ(storedTypes(), (Types{{9, 0}, {9, 0}})) << "each update adds the module's news again";
+  for (const Value& message : MessagesManage::sharedSingleton().messages()) {
+    EXPECT_EQ(MessagesItem::moduleid(message, -1), appModuleDataSource::kMedalId);
+  }
 
   post("onAppModulesViewButtonClick.notification", {{"id", Value(appModuleDataSource::kMedalId)}});
-  EXPECT_TRUE(storedTypes().empty()) << "pressing the module removes its news";
+  EXPECT_EQ(storedTypes(), (Types{{9, 0}})) << "pressing the module removes its newest news";
 }
 
 // --- Medals and the badge --------------------------------------------------------------------------
