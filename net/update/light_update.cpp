@@ -230,7 +230,7 @@ bool LightUpdate::updateOneBranch(const Value& branch, Value& installed) {
   if (!path.isText() || !url.isText() || !filter.isText()) return false;
 
   const std::string localPath = parseStringWithVariable(path.text());
-  const std::optional<std::string> installFolder = replaceableFolder(path.text());
+  const std::optional<std::string> installFolder = replaceableFolder(path.text(), installed);
   if (!installFolder) return false;
   std::string condition = base64Decode(filter.text());
   std::optional<std::vector<std::pair<std::string, Value>>> packages = selectPkgVariables(condition);
@@ -336,7 +336,7 @@ std::optional<std::string> LightUpdate::packageFolder(std::string_view path) con
   return folder;
 }
 
-std::optional<std::string> LightUpdate::replaceableFolder(std::string_view path) const {
+std::optional<std::string> LightUpdate::replaceableFolder(std::string_view path, const Value& installed) const {
   std::optional<std::string> folder = packageFolder(path);
   if (!folder) return std::nullopt;
   std::vector<std::string> roots;
@@ -344,7 +344,8 @@ std::optional<std::string> LightUpdate::replaceableFolder(std::string_view path)
     std::lock_guard lock(mutex_);
     for (const auto& [name, root] : dictVariable_) roots.push_back(root);
   }
-  if (const std::optional<std::string> reason = package_folder::whyNotReplaceable(*folder, roots)) {
+  if (const std::optional<std::string> reason =
+          package_folder::whyNotReplaceable(*folder, roots, isAmong(installed, *folder))) {
     platform::log("net", "light update refused the folder \"" + std::string(path) + "\": " + *reason);
     return std::nullopt;
   }

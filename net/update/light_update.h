@@ -11,8 +11,9 @@
 //   - a package's folder, and every folder a filter reads, must lie strictly below the root its
 //     leading variable names, once normalised and its links resolved (package_folder.h); a branch
 //     naming any other is refused and installs nothing;
-//   - a package replaces only what is its own: a folder not there yet, an empty one or an earlier
-//     package, never a store of the program's nor another variable's root;
+//   - a package replaces only what is its own: a folder not there yet, an empty one, an earlier
+//     package or a place the manifest's packages filled before, never a store of the program's nor
+//     another variable's root;
 //   - a package is unpacked through the safe zip extractor, so no entry can write outside its
 //     folder, and it replaces its folder only once it unpacked whole: a folder is always either the
 //     old one or the complete new one;
@@ -86,10 +87,11 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   // The folder a manifest's path (with variables) names, resolved, when it lies strictly below the
   // root of its leading variable; nothing, logged, for any other.
   std::optional<std::string> packageFolder(std::string_view path) const;
-  // The packageFolder a package may replace: one not there yet, an empty one or an earlier package,
-  // never a variable's root, a folder holding one, nor a place the program keeps its data in;
-  // nothing, logged with the reason, for any other.
-  std::optional<std::string> replaceableFolder(std::string_view path) const;
+  // The packageFolder a package may replace: one not there yet, an empty one, an earlier package
+  // or one of `installed` (the places the manifest's packages fill), never a variable's root, a
+  // folder holding one, nor a place the program keeps its data in; nothing, logged with the
+  // reason, for any other.
+  std::optional<std::string> replaceableFolder(std::string_view path, const platform::Value& installed) const;
   // The package folders a filter names ("@@{folder}@@"), each with its "pkgversion" dictionary,
   // in order of first appearance; nothing when one of them is not below its root.
   std::optional<std::vector<std::pair<std::string, platform::Value>>> selectPkgVariables(std::string_view filter) const;

@@ -403,7 +403,8 @@ TEST_F(LightUpdateTest, AManifestOfTooManyBranchesFetchesNoPackage) {
 }
 
 // A package unpacks to no more than a branch installs; one past it is refused and its place keeps
-// the package installed before, with nothing left in the temporary folder.
+// the package installed before, with nothing left in the temporary folder. A package the light
+// update installed is replaced by the next, "pkgversion" or not: the last two hold none.
 TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
   const platform::codec::UnzipLimits limits = LightUpdate::kPackageUnzipLimits;
   std::vector<platform::codec::ZipEntry> manyEntries;
@@ -433,19 +434,25 @@ TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
   LightUpdate& update = configured(1);
   serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
   update.doCheckUpdate();
-  ASSERT_TRUE(platform::files::writeFile(packages + "/livemessage/already.show", "seen"));
   int version = 1;
+  std::string installedMessage = "<plist>hello</plist>";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::files::writeFile(packages + "/livemessage/already.show", "seen"));
     server.route("/pkg/large.zip", Reply{.body = zipBytes(c.entries)});
     serveManifest(manifest("1.0.0." + std::to_string(++version),
                            {branch("$(packages)/livemessage", server.url("/pkg/large.zip"), "TRUEPREDICATE")}));
     nextPass(update);
-    EXPECT_EQ(platform::files::exists(packages + "/livemessage/pad"), c.installs);
-    EXPECT_EQ(platform::files::exists(packages + "/livemessage/already.show"), !c.installs);
-    if (!c.installs) {
-      EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+    if (c.installs) {
+      const auto message = std::find_if(c.entries.begin(), c.entries.end(),
+                                        [](const platform::codec::ZipEntry& entry) { return entry.name == "msg.plist"; });
+      ASSERT_NE(message, c.entries.end());
+      installedMessage = message->contents;
     }
+    // The package "at the size" is 16 MiB of zeros: only its size and start are shown.
+    const std::string message = contents(packages + "/livemessage/msg.plist");
+    EXPECT_TRUE(message == installedMessage) << message.size() << " bytes: " << message.substr(0, 20);
+    EXPECT_EQ(platform::files::exists(packages + "/livemessage/already.show"), !c.installs);
     EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
   }
 }

@@ -90,11 +90,13 @@ std::optional<std::string> whyNotKept(const fs::path& folder, const std::vector<
   return "its name has the form of a swap backup";
 }
 
-std::optional<std::string> whyNotOwnFolder(const fs::path& folder) {
+std::optional<std::string> whyNotOwnFolder(const fs::path& folder, bool installedBefore) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
   if (!fs::exists(status)) return std::nullopt;
   if (!fs::is_directory(status)) return "it is no folder";
+  // What a package unpacked is the package's own, with "pkgversion" or without.
+  if (installedBefore) return std::nullopt;
   if (fs::is_regular_file(fs::symlink_status(folder / "pkgversion", error))) return std::nullopt;
   if (fs::is_empty(folder, error) && !error) return std::nullopt;
   return "it holds what is no package";
@@ -127,14 +129,15 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
   return below.string();
 }
 
-std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots) {
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
+                                             bool installedBefore) {
   const fs::path target(folder);
   for (const std::string& root : roots) {
     const std::optional<fs::path> realRoot = resolved(root);
     if (realRoot && isWithin(*realRoot, target)) return "it is or holds the root of a variable, " + root;
   }
   if (std::optional<std::string> reason = whyNotKept(target, partsBelowRoot(target, roots))) return reason;
-  return whyNotOwnFolder(target);
+  return whyNotOwnFolder(target, installedBefore);
 }
 
 }  // namespace package_folder

@@ -5,7 +5,8 @@
 // below the folder its leading variable ("$(documents)", "$(library)", "$(caches)",
 // "$(packages)") stands for, never that folder itself nor anything a ".." or a link reaches
 // outside it. And of the folders below the root, a package replaces only what is its own: a
-// folder that is not there yet, an empty one or an earlier package (it holds "pkgversion").
+// folder that is not there yet, an empty one, an earlier package (it holds "pkgversion") or a
+// folder the light update installed before, with or without "pkgversion".
 
 #include <map>
 #include <optional>
@@ -31,8 +32,10 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
 // must not be one of `roots` nor hold one, must not be, lie in or hold one of the places the
 // program keeps (platform::keptPlaces), no part of it below its root may be named like a swap
 // backup (the launch would move that part back under the name it stands for, a kept place
-// maybe), and when it exists it must be an empty folder or an earlier package. `roots` are
-// absolute paths, resolved here.
-std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots);
+// maybe), and when it exists it must be an empty folder or an earlier package, unless
+// `installedBefore` says a package of the same manifest already fills it. `roots` are absolute
+// paths, resolved here.
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
+                                             bool installedBefore);
 
 }  // namespace package_folder

@@ -79,11 +79,12 @@ bool isWithinOrHolds(const fs::path& a, const fs::path& b) {
   return left.rfind(right, 0) == 0 || right.rfind(left, 0) == 0;
 }
 
-// A folder the light update would replace: never a kept place or near one, never a backup's name.
+// A folder the light update would replace: never a kept place or near one, never a backup's name,
+// even where a package of the manifest filled it before.
 void checkReplaceable(const std::string& folder, const std::string& root) {
   std::vector<std::string> folders;
   for (const auto& [name, path] : roots()) folders.push_back(path);
-  if (package_folder::whyNotReplaceable(folder, folders)) return;
+  if (package_folder::whyNotReplaceable(folder, folders, true)) return;
   for (const std::string& kept : kFuzzStores) {
     if (isWithinOrHolds(folder, home().string() + kept)) __builtin_trap();
   }
