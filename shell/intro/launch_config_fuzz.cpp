@@ -1,6 +1,6 @@
 // The launch-picture configuration arrives from the server as JSON and is kept as a property list
-// in Documents. Whatever either holds: a version taken is one that can still grow, a configuration
-// taken or shown never holds the home tab longer than the bound, and one taken names no more
+// in Documents. Whatever either holds: a version taken is one that can still grow, the display
+// time of any configuration is cut to the bound, and one taken names no more
 // pictures than the bound, however its list repeats them.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace {
 void checkConfiguration(const platform::Value& config) {
   const bool wellFormed = LaunchingImagesConfigHelper::isWellFormed(config);
   const double seconds = LaunchingImagesConfigHelper::delayTime(config);
-  if (wellFormed && (seconds < 0 || seconds > LaunchingImagesManager::kMostDisplaySeconds)) __builtin_trap();
+  if (seconds > LaunchingImagesManager::kMostDisplaySeconds) __builtin_trap();
   const std::size_t pictures = LaunchingImagesConfigHelper::distinctImageUrls(config).size();
   if (wellFormed && (pictures == 0 || pictures > LaunchingImagesManager::kMostPictures)) __builtin_trap();
   if (LaunchingImagesConfigHelper::namesTooManyPictures(config) != (pictures > LaunchingImagesManager::kMostPictures)) {

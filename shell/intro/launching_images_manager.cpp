@@ -1,5 +1,6 @@
 #include "shell/intro/launching_images_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -37,7 +38,8 @@ void launchImagesReport(const char* event, const char* action, const char* label
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(event);
 }
 
-bool launchConfigIsNumber(const Value& value) { return value.isInteger() || value.isReal(); }
+// "k.d" and "d.s" are read as integers: a number, or a text read from its start as a number.
+bool launchConfigReadsAsInteger(const Value& value) { return value.isInteger() || value.isReal() || value.isText(); }
 
 }  // namespace
 
@@ -104,7 +106,7 @@ std::optional<platform::Date> LaunchingImagesConfigHelper::launchTime(const Valu
 long long LaunchingImagesConfigHelper::keepDay(const Value& config) { return config["k.d"].integerValue(); }
 
 double LaunchingImagesConfigHelper::delayTime(const Value& config) {
-  return static_cast<double>(config["d.s"].integerValue());
+  return std::min(static_cast<double>(config["d.s"].integerValue()), LaunchingImagesManager::kMostDisplaySeconds);
 }
 
 void LaunchingImagesConfigHelper::clearImageCache(const Value& config) {
@@ -146,9 +148,7 @@ bool LaunchingImagesConfigHelper::isWellFormed(const Value& config) {
     if (!url.isText()) return false;
   }
   if (namesTooManyPictures(config)) return false;
-  if (!launchConfigIsNumber(config["k.d"]) || !launchConfigIsNumber(config["d.s"])) return false;
-  const double displaySeconds = config["d.s"].doubleValue();
-  return displaySeconds >= 0 && displaySeconds <= LaunchingImagesManager::kMostDisplaySeconds;
+  return launchConfigReadsAsInteger(config["k.d"]) && launchConfigReadsAsInteger(config["d.s"]);
 }
 
 // --- The manager --------------------------------------------------------------------------------------
@@ -379,7 +379,7 @@ void LaunchingImagesManager::doUpdateWithUpdateInfo(const Value& info) {
     platform::log("intro", "launch configuration refused: it names more than " + std::to_string(kMostPictures) +
                                " pictures");
   } else {
-    platform::log("intro", "launch configuration refused: a key is missing, of the wrong kind or out of range");
+    platform::log("intro", "launch configuration refused: a key is missing or of the wrong kind");
   }
   setLaunchingConfigVersion(*version);
   saveConfig();

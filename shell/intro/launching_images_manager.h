@@ -9,7 +9,8 @@
 // older}; a launch configuration holds "p" (picture URLs), "t" (start, local "yyyy-MM-dd HH:mm:ss"),
 // "k.d" (days) and "d.s" (seconds). The server's answer comes from the configured config host; an
 // answer that is not a JSON object with a newer integer "v" changes nothing, and a "c.c" whose keys
-// are of the wrong kind is refused like an incomplete one (its version is still recorded). Pictures
+// are of the wrong kind is refused like an incomplete one (its version is still recorded); "k.d"
+// and "d.s" sent as texts read as their numbers. Pictures
 // come through the image cache; one that does not decode is never cached and so never shown.
 // A configuration naming more than kMostPictures distinct pictures is refused whole, and dropped
 // from the file when one is stored: each distinct picture is a download and a file in the cache.
@@ -53,6 +54,8 @@ class LaunchingImagesConfigHelper {
   static bool imageIsCanShow(const platform::Value& config, bool autoDownloadImage);
   static std::optional<platform::Date> launchTime(const platform::Value& config);
   static long long keepDay(const platform::Value& config);
+  // "d.s" as an integer, cut to LaunchingImagesManager::kMostDisplaySeconds; the hide waits it
+  // less the time shown, or nothing when that is negative.
   static double delayTime(const platform::Value& config);
   static void clearImageCache(const platform::Value& config);
   // Removes from the cache the pictures of the configuration that none of the others names.
@@ -61,8 +64,8 @@ class LaunchingImagesConfigHelper {
   static bool isInCanLaunchDay(const platform::Value& config);
   static bool canLaunch(const platform::Value& config);
   // The four keys, each of its kind: "p" an array of texts naming at most kMostPictures distinct
-  // addresses, "t" a text, "k.d" and "d.s" numbers, "d.s" from 0 to
-  // LaunchingImagesManager::kMostDisplaySeconds. Only such a one is taken or shown.
+  // addresses, "t" a text, "k.d" and "d.s" numbers or texts (read as integers). Only such a one is
+  // taken or shown.
   static bool isWellFormed(const platform::Value& config);
 };
 
@@ -72,8 +75,11 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   static constexpr const char* kWillHide = "willHideLaunchingImages.notification";
   static constexpr double kFadeDuration = 0.5;
   static constexpr std::int32_t kConfigRequestTag = 1;
-  // The longest minimum display time a configuration may ask: the home tab waits under the picture.
-  static constexpr double kMostDisplaySeconds = 10;
+  // The longest the hide waits for a configuration's display time ("d.s"); a longer one is cut to
+  // it. A wait past 2^63 nanoseconds (292 years) overflows the main loop's timed wait, which then
+  // returns at once, and the loop would spin for the rest of the process; a day is far past any
+  // display time a picture asks and far below that.
+  static constexpr double kMostDisplaySeconds = 86400;
   // The most distinct pictures a configuration may name. A start series is a few pictures, of which
   // only the first is shown; each one is a download and a file kept in the cache, so a list of
   // thousands kept the program downloading, and deciding whether to show it, for many minutes.

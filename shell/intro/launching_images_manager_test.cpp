@@ -38,6 +38,11 @@ Value launchConfig(const std::string& url, double startHours, int days, int seco
                                     {"d.s", Value(seconds)}});
 }
 
+Value withKey(Value config, const std::string& key, Value value) {
+  config.set(key, std::move(value));
+  return config;
+}
+
 // A configuration like launchConfig's naming `count` distinct pictures, each listed `times` times.
 Value launchConfigOf(const platform::testing::HttpTestServer& server, std::size_t count, std::size_t times = 1) {
   platform::Array urls;
@@ -149,11 +154,10 @@ TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
             Value(platform::Dictionary{
                 {"p", Value("one.png")}, {"t", Value(launchStartIn(-1))}, {"k.d", Value(1)}, {"d.s", Value(1)}})}}),
        5},
-      {"a display time past the bound: refused, its version kept",
-       Value(platform::Dictionary{{"v", Value(6)}, {"c.c", launchConfig(server.url("/other.png"), -1, 5, 1000000000)}}),
-       6},
-      {"a negative display time", Value(platform::Dictionary{{"v", Value(7)}, {"c.c", launchConfig(server.url("/o.png"), -1, 5, -1)}}),
-       7},
+      {"days that read as no integer: refused, its version kept",
+       Value(platform::Dictionary{{"v", Value(6)}, {"c.c", withKey(other, "k.d", Value(platform::Array{Value(5)}))}}), 6},
+      {"a display time that reads as no integer",
+       Value(platform::Dictionary{{"v", Value(7)}, {"c.c", withKey(other, "d.s", Value(platform::Dictionary{}))}}), 7},
       {"a version of 23 digits", Value(platform::Dictionary{{"v", Value("12345678901234567890123")}, {"c.c", other}}), 7},
       {"a version that would saturate", Value(platform::Dictionary{{"v", Value(9223372036854775807LL)}, {"c.c", other}}), 7},
   };
@@ -184,17 +188,47 @@ TEST_F(LaunchingImagesTest, ANewConfigurationDropsTheOlderOneOnlyOnceItHasExpire
   }
 }
 
-TEST_F(LaunchingImagesTest, AStoredConfigurationWithAnEndlessDisplayTimeIsNotShown) {
-  takeConfig(launchConfig(server.url("/holiday.png"), -1, 2, 3), 1);
-  ASSERT_TRUE(LaunchingImagesConfigHelper::canLaunch(manager().currentLaunchConfig()));
-  // As a file written before the bound existed would hold it.
-  Value planted = manager().currentLaunchConfig();
-  planted.set("d.s", Value(1000000000));
-  EXPECT_FALSE(LaunchingImagesConfigHelper::canLaunch(planted));
-  manager().onHasNewLaunchingImagesConfig(planted);
-  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
-  EXPECT_TRUE(manager().isImageDefault());
-  EXPECT_EQ(manager().imagesDelayTime(), 0);
+// "k.d" and "d.s" are read as integers, whether they come as numbers or as texts: a negative
+// display time waits nothing and one past the bound waits the bound, stored or freshly taken.
+TEST_F(LaunchingImagesTest, DaysAndDisplayTimesReadAsIntegersWhateverTheirForm) {
+  const double most = LaunchingImagesManager::kMostDisplaySeconds;
+  struct Case {
+    const char* why;
+    Value days;
+    Value seconds;
+    double fadeStartsAfter;
+  };
+  // The window began 36 hours ago: two days or more still hold it open.
+  const Case cases[] = {
+      {"numbers", Value(2), Value(3), 3},
+      {"texts", Value("3"), Value("4"), 4},
+      {"a fraction", Value(2), Value(2.7), 2},
+      {"a text of no number", Value(2), Value("soon"), 0},
+      {"a negative display time", Value(2), Value(-5), 0},
+      {"a display time past the bound", Value(2), Value(1000000000), most},
+  };
+  int version = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    told = 0;
+    Value config = withKey(launchConfig(server.url("/holiday.png"), -36, 0, 0), "k.d", c.days);
+    config.set("d.s", c.seconds);
+    takeConfig(config, ++version);
+    ASSERT_EQ(manager().currentLaunchConfig(), config);
+    manager().loadConfig();
+    ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+    ASSERT_FALSE(manager().isImageDefault()) << "the server's picture, inside its window";
+    manager().hideLaunchingImages(true);
+    if (c.fadeStartsAfter > 0) {
+      platform::RunLoop::main().advanceBy(c.fadeStartsAfter - 0.05);
+      EXPECT_EQ(told, 0);
+      EXPECT_TRUE(manager().isShowing());
+    }
+    platform::RunLoop::main().advanceBy(0.1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(manager().isShowing());
+    platform::RunLoop::main().advanceBy(LaunchingImagesManager::kFadeDuration);
+  }
 }
 
 TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrongAnswer) {
