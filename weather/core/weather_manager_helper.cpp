@@ -114,9 +114,11 @@ bool WeatherManagerHelper::isLegalAboutWeatherInfoFromServer(const Value& reply)
 bool WeatherManagerHelper::checkForecastInfo(const Value& forecast) {
   for (const auto& [code, days] : forecast.dictionaryItems()) {
     if (!days.isArray() || days.count() < 4) return false;
+    // A day equal to the first is read as the first wherever it stands: the list is searched by
+    // equality for each day's place.
     const platform::Array& list = days.arrayItems();
-    for (std::size_t index = 0; index < list.size(); ++index) {
-      if (!dayFollowsTable(list[index], index == 0)) return false;
+    for (const Value& day : list) {
+      if (!dayFollowsTable(day, day == list.front())) return false;
     }
   }
   return true;

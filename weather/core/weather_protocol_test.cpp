@@ -52,6 +52,9 @@ TEST(WeatherProtocolTest, ForecastRepliesPassOnlyWhenEveryRuleHolds) {
       {"first day's tn as text", withDay(forecastReply(kCode, 4), 0, [](Value& d) { d.set("tn", "8"); }), false},
       {"first day without wctd", withDay(forecastReply(kCode, 4), 0, [](Value& d) { d.remove("wctd"); }), false},
       {"later day with empty wctd", withDay(forecastReply(kCode, 4), 2, [](Value& d) { d.set("wctd", Value::array({})); }), false},
+      {"a later day equal to the first, read as the first", withDay(forecastReply(kCode, 4), 2, [](Value& d) {
+         d = forecastReply(kCode, 4)["forecast"][kCode][0];
+       }), true},
       {"kph of numbers", withDay(forecastReply(kCode, 4), 1, [](Value& d) { d.set("kph", Value::array({12})); }), false},
       {"rc 0", with(forecastReply(kCode, 4), "rc", 0), false},
       {"rc as text", with(forecastReply(kCode, 4), "rc", "1"), false},
