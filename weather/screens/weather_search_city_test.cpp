@@ -140,9 +140,8 @@ TEST_F(WeatherSearchTest, NoNetworkWhenTheSearchIsDueShowsItsNoticeAndSendsNothi
 }
 
 // The facade relays every error of the engine, a refresh's too, and the screen cannot tell whose it
-// was: an error only ends the search under way and leaves the screen as it shows, except that with
-// the network gone a search's loading notice gives way to the no-network one. Either way the next
-// text typed is searched.
+// was: an error, no network included, only ends the search under way and leaves the screen as it
+// shows, a search's loading notice too. The next text typed is searched.
 TEST_F(WeatherSearchTest, AnErrorEndsTheSearchUnderWayAndLeavesTheScreenAsItShows) {
   const std::string loading = platform::localizedString("loading...");
   const struct {
@@ -150,7 +149,7 @@ TEST_F(WeatherSearchTest, AnErrorEndsTheSearchUnderWayAndLeavesTheScreenAsItShow
     int error;
     std::string notice;  // empty: the notice is hidden
     bool tableShown;
-  } cases[] = {{true, 0, platform::localizedString("weather_searching_no_network"), false},
+  } cases[] = {{true, 0, loading, false},
                {true, 13, loading, false},
                {false, 0, "", true},
                {false, 13, "", true}};

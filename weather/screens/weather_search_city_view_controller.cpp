@@ -24,8 +24,6 @@ using platform::Rect;
 namespace {
 
 constexpr int kSearchSpinnerTag = 111;
-// The engine's error for a request it could not send for want of a network.
-constexpr int kNoNetworkError = 0;
 constexpr const char* kSearchStep = "searchCityWithUserInput";
 constexpr const char* kSuggestionsStep = "loadData";
 
@@ -208,14 +206,11 @@ void WeatherSearchCityViewController::weatherManagerCitiesFound(weather::Weather
   tableView_->reloadData();
 }
 
-void WeatherSearchCityViewController::weatherManagerError(weather::WeatherSyncAdapter&, int error) {
+void WeatherSearchCityViewController::weatherManagerError(weather::WeatherSyncAdapter&, int) {
   // The facade relays every error of the engine, a refresh's as much as the search's, and none says
   // whose it was: each one only ends the search under way and leaves the screen as it is, so the
-  // next text typed is searched. With the network gone during a search, its loading notice would
-  // turn on for nothing, so that one says why instead.
-  const bool searching = getCity_;
+  // next text typed is searched. The search's own end still comes as its cities found, or none.
   getCity_ = false;
-  if (searching && error == kNoNetworkError) changeLabelNoticeModelNONetwork();
 }
 
 void WeatherSearchCityViewController::changeLabelNoticeModel(bool loading) {
