@@ -148,6 +148,7 @@ class SettingViewController : public platform::ViewController,
 
   // What the pages it opened answer.
   void popBack();
+  void userCancelInWeatherSetting() { popBack(); }
   void userChangeWeatherConfig();
   void mailComposerDidFinish(platform::MailComposer& composer, platform::MailComposeResult result,
                              const std::string& error) override;

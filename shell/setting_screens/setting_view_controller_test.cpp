@@ -418,6 +418,9 @@ TEST_F(SettingViewControllerTest, TheShareRowPushesTheShareSettingsAndTheWeather
   std::shared_ptr<platform::ViewController> pushed = tapRow(*page, *navigation, text("screen_safe_setting_weather_cell_title"));
   EXPECT_NE(pushed, page);
   EXPECT_EQ(weather->openers, std::vector<std::shared_ptr<platform::ViewController>>{page}) << "the settings page hears changes";
+  page->userCancelInWeatherSetting();
+  platform::testing::settleFor(1);
+  EXPECT_EQ(navigation->topViewController(), page) << "closed, the weather page goes back to the settings";
 }
 
 // The feedback row, on a device that can send mail, shows the composer's sheet with the mail the

@@ -15,8 +15,8 @@ class WeatherNightPort final : public NightWeatherPort {
   bool isWeatherEnabled() override;
   // "low/high" with the unit sign; empty when unknown.
   std::string currentTemperatureRange() override;
-  // `changed` runs on a later turn after each refresh, error and current alert result of the
-  // engine, until the token ends (the night screen holds it as long as it lives): the engine may
+  // `changed` runs on a later turn after each status change, forecast reply, error and current
+  // alert result of the engine, until the token ends (the night screen holds it as long as it lives): the engine may
   // report at once, from a refresh the night screen starts while it is still being made, and the
   // night screen's answer asks for the night screen.
   [[nodiscard]] platform::ScopedObservation observeWeather(std::function<void()> changed) override;

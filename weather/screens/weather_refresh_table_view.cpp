@@ -31,7 +31,6 @@ RefreshTableView::RefreshTableView(const Rect& frame) : platform::TableView(fram
   refreshHeaderView_->statusLabel()->setTextColor(platform::Color::whiteColor());
   refreshHeaderView_->statusLabel()->setShadowColor(platform::Color::clearColor());
   refreshHeaderView_->setBackgroundColor(platform::Color::fromRGB255(0, 0, 0, 0.1));
-  refreshHeaderView_->refreshLastUpdatedDate();
   addSubview(refreshHeaderView_);
 }
 
@@ -85,6 +84,8 @@ class WeatherRefreshTableView::Rows final : public platform::TableViewDataSource
 WeatherRefreshTableView::WeatherRefreshTableView(const Rect& frame) : RefreshTableView(frame) {
   rows_ = std::make_shared<Rows>(*this);
   refreshHeaderView().setDelegate(rows_);
+  // The date comes from the delegate: asked before, the line stays blank until a load ends.
+  refreshHeaderView().refreshLastUpdatedDate();
   setDataSource(rows_);
   setDelegate(rows_);
   setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);

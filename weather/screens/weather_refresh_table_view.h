@@ -1,8 +1,9 @@
 #pragma once
 // The weather screen's table: a table with the pull-to-refresh header (RefreshTableView) showing
-// two rows, today and the next days (WeatherRefreshTableView). A pull past the header's trigger,
-// or the automatic pull of the loading state, forces a refresh of the weather; the screen ends the
-// loading state when the engine answers.
+// two rows, today and the next days (WeatherRefreshTableView), whose rows answer the header and
+// show its last-update date as they join it. A pull past the header's trigger, or the automatic
+// pull of the loading state, forces a refresh of the weather; the screen ends the loading state
+// when the engine answers.
 
 #include <memory>
 

@@ -39,15 +39,20 @@ class WeatherFacadeOverSyncAdapter final : public WeatherFacadePort {
   static weather::WeatherSyncAdapter& facade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 };
 
-// The settings page's weather settings tell the settings page that opened them when they changed.
+// The settings page's weather settings tell the settings page that opened them when they are
+// closed and when they changed.
 class SettingsPageWeatherSettings final : public WeatherSettingsPagePort {
  public:
   std::shared_ptr<platform::ViewController> makeWeatherSettingsPage(
       const std::shared_ptr<platform::ViewController>& opener) override {
     std::weak_ptr<SettingViewController> settingsPage = std::dynamic_pointer_cast<SettingViewController>(opener);
-    return weather_settings_page::makeWeatherSettings([settingsPage] {
-      if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
-    });
+    return weather_settings_page::makeWeatherSettings(
+        [settingsPage] {
+          if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userCancelInWeatherSetting();
+        },
+        [settingsPage] {
+          if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
+        });
   }
 };
 
@@ -88,10 +93,10 @@ void registerWeatherScreenPages() {
 
 namespace weather_settings_page {
 
-std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed) {
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> cancelled, std::function<void()> changed) {
   std::shared_ptr<WeatherSettingViewController> settings =
       WeatherSettingViewController::create(WeatherSettingViewController::kFromSettingsPage);
-  settings->setListener({}, std::move(changed));
+  settings->setListener(std::move(cancelled), std::move(changed));
   return settings;
 }
 

@@ -20,8 +20,9 @@ void warmWeatherHintCities();
 // bad-weather and air-quality screens and the weather settings.
 void registerWeatherScreenPages();
 
-// The settings page's weather settings page (WeatherSettingsPagePort); `changed` runs after a
-// setting changed.
+// The settings page's weather settings page (WeatherSettingsPagePort); `cancelled` runs when it is
+// closed with the weather off, as its opener's index asks (the page pops itself from the settings
+// page, so nothing runs it there), `changed` after a setting changed.
 namespace weather_settings_page {
-std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed);
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> cancelled, std::function<void()> changed);
 }  // namespace weather_settings_page

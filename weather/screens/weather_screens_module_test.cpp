@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
 #include "platform/device/reachability.h"
+#include "platform/ui/label.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
@@ -81,10 +84,50 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(port->isEnabled());
-  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(heard, 4) << "locating, the locate request sent, the forecast request sent, the reply";
   hearing.reset();
   fillWeather(5, false);
-  EXPECT_EQ(heard, 1) << "nothing is heard once the token ended";
+  EXPECT_EQ(heard, 4) << "nothing is heard once the token ended";
+}
+
+// The night screen redraws its weather line on each status change and on a forecast reply (which
+// brings no status of its own), on a later turn: the line takes the look of a refresh, of the
+// switch turned off, of a request going out and of a refresh that is not due.
+TEST_F(WeatherModuleTest, TheNightScreensWeatherLineTakesTheLookOfEachStatusAndOfAForecast) {
+  installWeatherScreensModule();
+  std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
+  auto line = std::dynamic_pointer_cast<WeatherView>(night->makeWeatherLine({29, 221, 260, 36}));
+  ASSERT_TRUE(line);
+  const platform::ScopedObservation hearing = night->observeWeather([&line] { line->refreshImageAndColor(); });
+  auto look = [&line] { return line->strIconName() + " | " + line->labelTip().text() + " | " + line->labelNumber().text(); };
+  const std::string updating = "weather_normal | " + platform::localizedString("weather_update") + " | ";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool reportedAtOnce;  // else the change itself waits for the server
+    bool forecastShown;
+    std::string lookAfter;  // when no forecast shows
+  } cases[] = {
+      {"a refresh", [this] { fillWeather(5, false); }, false, true, ""},
+      {"switched off", [this] { engine().setEnabled(false); }, true, false, "weather_disable |  | "},
+      {"switched on", [this] { engine().setEnabled(true); }, true, false, updating},
+      {"nothing due", [this] { engine().refreshWeatherIfExceedsInterval(14400); }, true, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = look();
+    c.change();
+    if (c.reportedAtOnce) {
+      EXPECT_EQ(look(), before) << "not while the engine reports";
+    }
+    settle();
+    if (c.forecastShown) {
+      EXPECT_EQ(line->labelTip().text(), "");
+      EXPECT_NE(line->labelNumber().text().find("3/11℃"), std::string::npos) << look();
+    } else {
+      EXPECT_EQ(look(), c.lookAfter);
+    }
+  }
 }
 
 TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnlyWithoutWeather) {
@@ -111,7 +154,7 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
       night.makeWeatherSettings(1, {}, {}));
   ASSERT_TRUE(nightSettings);
   EXPECT_EQ(nightSettings->fatherIndex(), 4);
-  auto pageSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(weather_settings_page::makeWeatherSettings({}));
+  auto pageSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(weather_settings_page::makeWeatherSettings({}, {}));
   ASSERT_TRUE(pageSettings);
   EXPECT_EQ(pageSettings->fatherIndex(), 2);
 
@@ -156,7 +199,7 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
 
 TEST_F(WeatherModuleTest, TheSettingsPagesWeatherSettingsTellAChange) {
   int changes = 0;
-  auto settings = weather_settings_page::makeWeatherSettings([&changes] { ++changes; });
+  auto settings = weather_settings_page::makeWeatherSettings({}, [&changes] { ++changes; });
   navigation->pushViewController(settings, false);
   platform::RunLoop::main().runUntilIdle();
   auto screen = std::static_pointer_cast<WeatherSettingViewController>(settings);
@@ -195,7 +238,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   const platform::ScopedObservation hearing = night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
-  EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
+  EXPECT_EQ(heard, 4) << "told of the refresh's three statuses and its reply, each on a later turn";
   EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_EQ(weatherFacadePort().get()->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(night->isWeatherEnabled());

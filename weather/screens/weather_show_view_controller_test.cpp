@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/widgets/pleo_refresh_table_header_view.h"
 #include "messages/share/share_data.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/night/total_screen.h"
+#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
@@ -114,6 +116,26 @@ TEST_F(WeatherShowTest, OneDayFillsTheTodayRowWithoutItsUpdateLineAndOneForecast
   ForecastCell& forecast = forecastCell(*screen);
   EXPECT_DOUBLE_EQ(forecast.row(0)->alpha(), 1);
   EXPECT_DOUBLE_EQ(forecast.row(1)->alpha(), 0);
+}
+
+// Opened with cached days, the pull header's last-update line shows at once, before any pull or load
+// ends: the table answers the date as it joins the header, "now" while it holds no city yet.
+TEST_F(WeatherShowTest, OpenedWithCachedDaysThePullHeaderShowsItsLastUpdateAtOnce) {
+  fillWeather(5, false);
+  for (const char* language : {"zh-Hans", "en"}) {
+    SCOPED_TRACE(language);
+    useLanguage(language);
+    auto screen = pushWeatherScreen();
+    platform::DateFormatter formatter;
+    formatter.setDateStyle(platform::DateFormatStyle::Short);
+    formatter.setTimeStyle(platform::DateFormatStyle::Short);
+    if (std::string(language) == "en") formatter.setLocale(platform::Locale("en_US"));
+    const std::string expected = platform::localizedString("lastloadtime") + " " +
+                                 formatter.stringFromDate(platform::Date::fromSince1970(kAlertsInForce));
+    EXPECT_EQ(screen->weatherTableView().refreshHeaderView().lastUpdatedLabel()->text(), expected);
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+  }
 }
 
 TEST_F(WeatherShowTest, TheShareCarriesTodaysTextsTheStoreLinkAPictureOfTheScreenAndTheThumbnail) {
