@@ -1,5 +1,5 @@
 // Pages send the bridge command URLs and are judged by the URL they were loaded from; both are the
-// page's to choose. Whatever the text: a command is named only by its whole word, its query reads
+// page's to choose. Whatever the text: a command is named only by the start of its text, its query reads
 // without harm, a resource page passes only when its decoded, normalised path lies inside the
 // resources, and a store id is digits only.
 #include <cstddef>
@@ -23,9 +23,6 @@ void checkCommand(std::string_view url) {
   if (!name) return;
   const std::string_view rest = url.substr(WebViewUtility::kCommandScheme.size());
   if (!rest.starts_with(*name)) __builtin_trap();
-  if (rest.size() > name->size() && std::string_view("?/#").find(rest[name->size()]) == std::string_view::npos) {
-    __builtin_trap();  // "openx" is no "open"
-  }
   const std::size_t query = url.find('?');
   if (query != std::string_view::npos) {
     NSDictionary_MMExtension::dictionaryWithURLQuery(platform::Value(std::string(url.substr(query + 1))));

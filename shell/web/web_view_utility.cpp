@@ -125,10 +125,9 @@ bool WebViewUtility::webViewControllerHandleOpenURL(platform::ViewController* co
 
 std::optional<std::string_view> WebViewUtility::commandName(std::string_view url) {
   if (!url.starts_with(kCommandScheme)) return std::nullopt;
-  std::string_view word = url.substr(kCommandScheme.size());
-  word = word.substr(0, word.find_first_of("?/#"));
+  const std::string_view rest = url.substr(kCommandScheme.size());
   for (const BridgeRoute& route : bridgeRoutes()) {
-    if (word == route.command) return route.command;
+    if (rest.starts_with(route.command)) return route.command;
   }
   return std::nullopt;
 }

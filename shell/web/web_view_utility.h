@@ -7,8 +7,8 @@
 // Only the application's own pages may command it: pages loaded from the application's resources
 // (judged on the decoded path with "." and ".." resolved) or from the origin of a configured server
 // host (scheme, host and port alike, so a plain-http page counts only where the host is configured
-// as http). A command word must be one of the commands whole ("openx" is no command). A command
-// from any other page, a "callback" (or
+// as http). A command is the first of the commands, in the table's order, that the text after the
+// scheme begins with, so "openApp" is "open". A command from any other page, a "callback" (or
 // the "encode"/"copy" function name) that is not a plain script identifier, or a reminder name of
 // one of the application's own notification kinds is refused and logged: nothing runs, nothing is
 // answered, and the command URL is still not loaded. Store ids a page passes go into store links
@@ -43,8 +43,8 @@ class WebViewUtility {
   static bool webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,
                                              std::string_view url);
 
-  // The bridge command the URL names: its word after the scheme, up to "?", "/" or "#", when it is
-  // one of the commands whole; nothing for any other URL.
+  // The bridge command the URL names: the first command, in the table's order, that the text after
+  // the scheme begins with ("openApp" is "open"); nothing for any other URL.
   static std::optional<std::string_view> commandName(std::string_view url);
   // Whether the web view shows a page the application loaded itself (see above).
   static bool isOwnPage(const platform::WebView& webView);

@@ -168,15 +168,27 @@ TEST_F(WebBridgeTest, ArgumentsArriveFullyDecodedAndUnknownCommandsLoad) {
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://pages.example.com/c");
 }
 
-TEST_F(WebBridgeTest, CommandsMatchByTheirWholeWord) {
-  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
-  for (const char* command : {"corvaneinvoke://openx?url=https%3A%2F%2Fpages.example.com%2Fc",
-                              "corvaneinvoke://getinfoANY?callback=cb", "corvaneinvoke://scores?id=1"}) {
-    EXPECT_TRUE(WebViewUtility::webViewControllerHandleOpenURL(nullptr, *webView_, command)) << command;
-  }
-  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
-  EXPECT_TRUE(webView_->evaluatedScripts().empty());
+// A command is the first one whose word the text after the scheme begins with: a word that
+// merely begins with "open" counts as "open".
+TEST_F(WebBridgeTest, CommandsMatchByThePrefixOfTheirWord) {
+  const auto lastOpened = [] {
+    const std::vector<std::string> opened = platform::UrlOpener::shared().openedURLs();
+    return opened.empty() ? std::string("<none>") : opened.back();
+  };
+  EXPECT_TRUE(run("corvaneinvoke://openApp?url=https%3A%2F%2Fpages.example.com%2Fc").empty());
+  EXPECT_EQ(lastOpened(), "https://pages.example.com/c");
+  EXPECT_TRUE(run("corvaneinvoke://scores?id=1").empty());
+  EXPECT_TRUE(lastOpened().ends_with("id1")) << "the store page of id 1: " << lastOpened();
+  const Scripts info = run("corvaneinvoke://getinfoANY?callback=cb");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_TRUE(info.front().starts_with("cb({")) << info.front();
+  EXPECT_EQ(run("corvaneinvoke://callback?urlscheme=nothing-opens-this&callback=cb"), Scripts{"cb(0)"})
+      << "\"callback\" begins with \"call\"";
   EXPECT_EQ(run("corvaneinvoke://getremind/?name=r1&callback=cb"), Scripts{"cb(0)"});
+  // Words that no command begins with load like any other link.
+  for (const char* link : {"corvaneinvoke://close", "corvaneinvoke://Open?id=1", "corvaneinvoke://ope"}) {
+    EXPECT_TRUE(WebViewUtility::webViewControllerHandleOpenURL(nullptr, *webView_, link)) << link;
+  }
 }
 
 TEST_F(WebBridgeTest, ResourcePagesAreJudgedOnTheirDecodedNormalisedPath) {
