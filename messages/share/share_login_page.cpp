@@ -34,6 +34,12 @@ namespace {
 // The code the platform puts into the redirect when the person declines.
 constexpr const char* kSinaDeclinedCode = "21330";
 
+// The person declined: a code of 21330, or no code and an error code of 21330.
+bool isSinaRefusal(const std::string& address, const std::optional<std::string>& code) {
+  if (code) return *code == kSinaDeclinedCode;
+  return login_redirect::parameter(address, "error_code") == kSinaDeclinedCode;
+}
+
 struct SharedLoginPage {
   std::shared_ptr<kAppConnectViewController> page;
 };
@@ -167,15 +173,20 @@ bool kAppConnectViewController::shouldStartLoadWithRequest(platform::WebView&, c
 }
 
 // An address that carries a code, also only as an error code, is never loaded. Only the redirect
-// address with this page's state and a code parameter other than the refusal exchanges it; a
-// refusal leaves the page open and reports nothing (the person leaves by the back button).
+// address with this page's state is read: a refusal leaves the page open and reports nothing (the
+// person leaves by the back button), a code is exchanged, and a redirect with no code to exchange
+// (an empty one, or another error) is a failed login, as its exchange would end.
 bool kAppConnectViewController::handleSinaRedirect(const std::string& address) {
   if (address.find("code=") == std::string::npos) return true;
   if (!login_redirect::comesFromRedirect(address, share_settings::redirectAddress(kind_))) return false;
   const std::optional<std::string> code = login_redirect::parameter(address, "code");
-  if (!code || code->empty() || *code == kSinaDeclinedCode) return false;
+  if (isSinaRefusal(address, code)) return false;
   if (login_redirect::parameter(address, "state") != state_) {
     platform::log("share", "a login redirect without this page's state is ignored");
+    return false;
+  }
+  if (!code || code->empty()) {
+    SDKUtility::authWeiboFailed();
     return false;
   }
   requestAccessTokenWithAuthorizeCode(*code);

@@ -100,9 +100,8 @@ void ShareLogins::clear(OpenPlatformKind kind) {
 
 bool ShareLogins::isBound(OpenPlatformKind kind) {
   const std::optional<platform::OpenPlatformToken> stored = token(kind);
-  if (!stored || stored->accessToken.empty()) return false;
+  if (!stored || stored->accessToken.empty() || stored->userId.empty()) return false;
   if (kind == OpenPlatformKind::TencentWeibo) return true;
-  if (stored->userId.empty()) return false;
   if (kind == OpenPlatformKind::SinaWeibo && stored->expirationSince1970 <= 0.001) return false;
   return stored->expirationSince1970 > shareLoginNow();
 }

@@ -54,7 +54,7 @@ class ShareLogins {
   static void store(platform::OpenPlatformKind kind, const platform::OpenPlatformToken& token);
   static void clear(platform::OpenPlatformKind kind);
   // Sina Weibo: user id, token and an expiry above 0.001 not yet reached. Tencent Weibo: a token
-  // that is not empty. QQ Space: a token, a user id and an expiry not yet reached.
+  // that is not empty and a user id. QQ Space: a token, a user id and an expiry not yet reached.
   static bool isBound(platform::OpenPlatformKind kind);
   // The expiry check run before a Tencent Weibo post: an expired login is cleared (true).
   static bool clearIfExpired(platform::OpenPlatformKind kind);

@@ -71,7 +71,7 @@ TEST_F(ShareLoginTest, RedirectsThatMustNotLogAnybodyIn) {
       {"another host", "http://other.test/weiboredirect?code=ab12&state=" + state},
       {"another state", sinaRedirect() + "?code=ab12&state=x" + state},
       {"no state", sinaRedirect() + "?code=ab12"},
-      {"an empty code", sinaRedirect() + "?code=&state=" + state},
+      {"an error without state", sinaRedirect() + "?error=invalid_request&error_code=21323"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(navigate(*page, c.address)) << c.what << ": an address with a code is never loaded";
@@ -82,6 +82,34 @@ TEST_F(ShareLoginTest, RedirectsThatMustNotLogAnybodyIn) {
   EXPECT_EQ(server.hits("/share/sina/oauth2/access_token"), 0);
   EXPECT_TRUE(page->view()->superview()) << "the page stays open after a refusal";
   EXPECT_TRUE(navigate(*page, sinaRedirect() + "?state=" + state)) << "without a code the page loads";
+}
+
+// A redirect of this page with nothing to exchange ends as an exchange of it would: a failed login.
+TEST_F(ShareLoginTest, ASinaRedirectWithNoCodeToExchangeIsAFailedLogin) {
+  auto page = openLogin(OpenPlatformKind::SinaWeibo);
+  const std::string state = page->state();
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"an empty code", sinaRedirect() + "?code=&state=" + state},
+      {"another error", sinaRedirect() + "?state=" + state + "&error=invalid_request&error_code=21323"},
+  };
+  for (const auto& [what, address] : cases) {
+    notices.clear();
+    EXPECT_FALSE(navigate(*page, address)) << what;
+    settleFor(1);
+    ASSERT_EQ(notices.size(), 1u) << what;
+    EXPECT_EQ(notices.front().weiboClass, 1) << what;
+    EXPECT_FALSE(notices.front().succeeded) << what;
+    EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo)) << what;
+  }
+  EXPECT_EQ(server.hits("/share/sina/oauth2/access_token"), 0);
+}
+
+TEST_F(ShareLoginTest, ATencentLoginWithoutAUserIdIsNotBound) {
+  auto page = openLogin(OpenPlatformKind::TencentWeibo);
+  EXPECT_FALSE(navigate(*page, tencentRedirect() + "#access_token=tq-99&expires_in=600&state=" + page->state()));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices.back().succeeded) << "a token is a login, as the page reads it";
+  EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
 }
 
 TEST_F(ShareLoginTest, TencentRedirectsStoreAToken_FailEmpty_AndExpireNowWithoutALifetime) {
