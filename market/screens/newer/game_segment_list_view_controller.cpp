@@ -83,7 +83,7 @@ void GameSegmentListViewController::requestPage(int list, int page) {
 }
 
 platform::Value GameSegmentListViewController::listApps(int list) const {
-  if (type_ != kGames && type_ != kApps) return {};
+  if (!hasListType()) return {};
   if (list == kNewest) return type_ == kGames ? infoCollection_->appTimeLimitFreeGameList() : infoCollection_->appTimeLimitFreeAppList();
   return type_ == kGames ? infoCollection_->appDownloadRankGameList() : infoCollection_->appDownloadRankAppList();
 }
@@ -103,11 +103,16 @@ bool GameSegmentListViewController::canLoadMore(int list) const {
   return !infoCollection_->isRankListFull(type_ == kGames ? 1 : 2) && next <= kRankPages;
 }
 
+void GameSegmentListViewController::configLoadingView() {
+  if (hasListType()) return NewMarketAppListViewController::configLoadingView();
+  stopLoading();
+}
+
+// A screen of another type has no segment whose answers it takes.
 void GameSegmentListViewController::onReply(const AppInfoReply& reply) {
-  if (type_ == kGames || type_ == kApps) {
-    configLoadingView();
-    stopLoading();
-  }
+  if (!hasListType()) return;
+  configLoadingView();
+  stopLoading();
   if (reply.type == newestReplyType()) {
     takeListReply(kNewest, reply);
   } else if (reply.type == hottestReplyType()) {

@@ -3,9 +3,10 @@
 // apps, and "最热", their download ranking. Both lists load from the screen's opening on; the
 // newest offers its load-more row up to its seventh page, the hottest while its ranking is not
 // complete and its tenth page has not been asked (a later page never answers). Touching a segment
-// shows its table and records the choice. Inside the chat app's share page its rows are share
-// rows. The layout ("AlbumListDetailViewController", the first table
-// under its shades) is built in code. Rows report position "1002". Main thread.
+// shows its table and records the choice; a screen of any other type hides its loading view and
+// takes no answer. Inside the chat app's share page its rows are share rows. The layout
+// ("AlbumListDetailViewController", the first table under its shades) is built in code. Rows
+// report position "1002". Main thread.
 
 #include <memory>
 
@@ -25,6 +26,9 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
 
   int listType() const { return type_; }
   void segmentBarDidSelectIndex(MarketSegmentBar& bar, int index) override;
+  // The pattern's settling for games or apps; a screen of any other type has no list to wait for
+  // and hides the loading view.
+  void configLoadingView() override;
   // The reply types of the two segments' lists.
   int newestReplyType() const { return type_ == kGames ? 23 : 24; }
   int hottestReplyType() const { return type_ == kGames ? 27 : 28; }
@@ -40,6 +44,7 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
   bool servesSharePage() const override { return true; }
   void onReply(const AppInfoReply& reply) override;
   platform::Value listApps(int list) const;
+  bool hasListType() const { return type_ == kGames || type_ == kApps; }
 
   int type_;
 };

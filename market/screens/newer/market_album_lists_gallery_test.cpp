@@ -99,6 +99,15 @@ TEST_P(MarketAlbumListsGallery, TheNightSkyAlbumFromItsBanner) {
   writeAndAudit("list_album_night", *screen, screen->descriptionLabel());
 }
 
+// An album whose answer carries no description: the caption over an empty one.
+TEST_P(MarketAlbumListsGallery, AnAlbumWithoutADescription) {
+  root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "9"}, {"ti", "安静时光"}}));
+  auto screen = pushed<RecommendAlbumAppListViewController>();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->descriptionText(), "");
+  writeAndAudit("list_album_undescribed", *screen);
+}
+
 TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
   root_->onShowMorePressedOnType(4);
   auto screen = pushed<GameSegmentListViewController>();

@@ -165,11 +165,21 @@ TEST_F(MarketAlbumListsTest, AnAlbumCoverThatDoesNotComeLeavesItsPlaceEmpty) {
   EXPECT_TRUE(screen->coverView()->subviews().empty());
 }
 
-TEST_F(MarketAlbumListsTest, AnAlbumWithoutADescriptionShowsNoneAndAFailureShowsOneToast) {
+// The header's caption stands over the cover's foot whatever the album tells, and a missing
+// description reads empty under it.
+TEST_F(MarketAlbumListsTest, AnAlbumWithoutADescriptionShowsItsCaptionOverAnEmptyOneAndAFailureShowsOneToast) {
   auto screen = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 9}, {"ti", "安静时光"}})));
   settleAndCheck([&] { return screen->headerView() != nullptr; });
   EXPECT_EQ(screen->descriptionText(), "");
-  EXPECT_EQ(screen->descriptionLabel(), nullptr);
+  ASSERT_NE(screen->descriptionLabel(), nullptr);
+  EXPECT_EQ(screen->descriptionLabel()->text(), "");
+  EXPECT_DOUBLE_EQ(screen->headerView()->frame().size.height, 180);
+  const auto& parts = screen->headerView()->subviews();
+  const bool captioned = std::any_of(parts.begin(), parts.end(), [](const std::shared_ptr<platform::View>& part) {
+    const auto* label = dynamic_cast<const platform::Label*>(part.get());
+    return label && label->text() == "内容提要:" && label->frame() == platform::Rect(10, 150, 150, 30);
+  });
+  EXPECT_TRUE(captioned);
   auto failed = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 4040}})));
   answer(RecommendAlbumAppListViewController::kAlbumType, 0, failed->infoCollection(), 3);
   EXPECT_TRUE(toastShowing());
@@ -199,6 +209,23 @@ TEST_F(MarketAlbumListsTest, TheGameScreenTakesOnlyGameAnswersAndStopsOfferingAf
   answer(23, 7, screen->infoCollection(), 0);
   EXPECT_EQ(screen->nPage(0), 8);
   EXPECT_EQ(screen->numberOfRowsInSection(newest, 0), rows - 1) << "no load-more row after the seventh page";
+}
+
+// A list type the market root never passes: no spinner, and no answer of either segment's kinds
+// settles anything or tells of a failure.
+TEST_F(MarketAlbumListsTest, AScreenOfAnotherListTypeHidesItsSpinnerAndTakesNoAnswer) {
+  auto screen = push(GameSegmentListViewController::initWithType(3));
+  EXPECT_EQ(screen->title(), platform::localizedString("market_timelimit_free"));
+  EXPECT_TRUE(screen->loadingView().isHidden());
+  ASSERT_TRUE(platform::testing::settle());
+  for (int type : {23, 24, 27, 28}) {
+    answer(type, 1, screen->infoCollection(), 3);
+    EXPECT_FALSE(toastShowing()) << type;
+  }
+  EXPECT_TRUE(screen->loadingView().isHidden());
+  EXPECT_TRUE(screen->bRefreshing(0));
+  EXPECT_TRUE(screen->bRefreshing(1));
+  EXPECT_FALSE(screen->tableView(0).dataSource());
 }
 
 TEST_F(MarketAlbumListsTest, TouchingHottestShowsTheRankTableAndLaysTheTablesOut) {

@@ -87,7 +87,7 @@ class NewMarketAppListViewController : public platform::ViewController,
   // Shows the list of the segment and hides the others; an index without a list changes nothing.
   virtual void setTableAppear(int index);
   // Starts the loading view while the shown list is empty, else stops and hides it.
-  void configLoadingView();
+  virtual void configLoadingView();
   // Clears the list's flag and closes its pull header.
   void doneLoadingTableViewData(int list = 0);
 

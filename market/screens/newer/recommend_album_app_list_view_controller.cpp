@@ -138,13 +138,13 @@ double RecommendAlbumAppListViewController::descriptionHeight() const {
   return platform::measureText(text, platform::Font::boldSystemFont(14), {kDescriptionWidth, kDescriptionMaxHeight}).height;
 }
 
-// Built once, from the first answer: the cover, then (when the album has one) the description under
-// its caption, folded to the 80-point box.
+// Built once, from the first answer: the cover, then the caption and under it the description
+// (empty when the album has none), folded to the 80-point box.
 void RecommendAlbumAppListViewController::configTableHeaderView() {
   if (header_) return;
   const double width = platform::Screen::main().bounds().size.width;
   const double described = descriptionHeight();
-  const double height = described > 0 ? described + kCoverHeight + 20 + 10 : kCoverHeight;
+  const double height = described + kCoverHeight + 20 + 10;
   header_ = std::make_shared<platform::View>(Rect(0, 0, width, height));
   header_->setBackgroundColor(UtilityHelper::marketBgColor());
   // A plain picture: nothing shows until the cover has come, and a cover that does not come leaves
@@ -156,15 +156,13 @@ void RecommendAlbumAppListViewController::configTableHeaderView() {
   header_->addSubview(coverView_);
   UIImageView_MyWebCache::setImageWithURL(coverView_, coverUrl && !coverUrl->empty() ? std::optional<std::string>(*coverUrl)
                                                                                       : std::nullopt);
-  if (described > 0) {
-    std::shared_ptr<platform::Label> caption = albumHeaderLabel(Rect(10, kCoverHeight, 150, 30), platform::Font::boldSystemFont(16), 1);
-    caption->setText("内容提要:");
-    header_->addSubview(caption);
-    descriptionLabel_ = albumHeaderLabel(Rect(10, 175, kDescriptionWidth, described), platform::Font::boldSystemFont(14),
-                                         kDescriptionMaxLines);
-    descriptionLabel_->setText(descriptionText());
-    header_->addSubview(descriptionLabel_);
-  }
+  std::shared_ptr<platform::Label> caption = albumHeaderLabel(Rect(10, kCoverHeight, 150, 30), platform::Font::boldSystemFont(16), 1);
+  caption->setText("内容提要:");
+  header_->addSubview(caption);
+  descriptionLabel_ = albumHeaderLabel(Rect(10, 175, kDescriptionWidth, described), platform::Font::boldSystemFont(14),
+                                       kDescriptionMaxLines);
+  descriptionLabel_->setText(descriptionText());
+  header_->addSubview(descriptionLabel_);
   auto separator = std::make_shared<platform::ImageView>(Rect(0, height - 1, width, 1));
   separator->setImage(UIImage_Skin::imageForName("device_info_sep_line.png"));
   header_->addSubview(separator);

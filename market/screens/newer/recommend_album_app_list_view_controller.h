@@ -1,7 +1,7 @@
 #pragma once
-// One album of the market's editors: a header with the album's cover and its description (folded
-// to at most 80 points and 4 lines; none when the answer carries no text), and below it the
-// album's apps, without pages or pull-to-refresh. Opened from an album cover of the market root, a
+// One album of the market's editors: a header with the album's cover and, under its caption, its
+// description (folded to at most 80 points and 4 lines; empty when the answer carries no text),
+// and below it the album's apps, without pages or pull-to-refresh. Opened from an album cover of the market root, a
 // message or the home tab ({"id", "ti"}), and from a topic tile of the categories screen. The
 // album is reported as opened on the screen's first appearance only. A failed answer removes the
 // spinner and shows one toast; the screen does not ask again. The layout ("AlbumListDetailViewController",
@@ -43,7 +43,7 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   void reloadAlbumView();
   // The header (once) and the rows.
   void reloadAll();
-  // The description as shown: the answer's text, or none.
+  // The description as shown: the answer's text, or empty.
   std::string descriptionText() const;
   // The description's height folded to the 80-point box.
   double descriptionHeight() const;

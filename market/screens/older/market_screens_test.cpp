@@ -36,6 +36,7 @@
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/application.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -100,6 +101,22 @@ TEST_F(MarketScreens, LimitedFreeLoadsDayAfterDayToTheSixthAndMarksNewApps) {
   list.didSelectRowAtIndexPath(table, {0, 0});
   EXPECT_EQ(list.newAppIds().size(), 2u);
   EXPECT_TRUE(log.contains("app detail page for app 1, list 0"));
+}
+
+// The list shows the status bar as it appears, whatever the screen before it did with the bar, and
+// a day's count ends at the screen's edge.
+TEST_F(MarketScreens, TheLimitedFreeListShowsTheStatusBarAndItsDayCountRunsToTheEdge) {
+  platform::Application::shared().setStatusBarHidden(true);
+  auto root = showRoot();
+  EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+  XSMFViewController& list = *root->xsmfViewController();
+  ASSERT_EQ(list.days().size(), 1u);
+  std::shared_ptr<platform::View> header = list.viewForHeaderInSection(*list.tableView(), 0);
+  ASSERT_EQ(header->subviews().size(), 3u);
+  const auto* count = dynamic_cast<const platform::Label*>(header->subviews()[2].get());
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->frame(), platform::Rect(200, 8, 120, 16));
+  EXPECT_EQ(count->textAlignment(), platform::TextAlignment::Right);
 }
 
 TEST_F(MarketScreens, AFailedDayKeepsTheMarketMarkAndADayClearsIt) {

@@ -28,6 +28,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/application.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -162,6 +163,11 @@ void XSMFViewController::buildTable() {
 
 // The list on screen keeps its view; one out of sight is built again, in the new skin, when next shown.
 void XSMFViewController::notificationHandler() { didReceiveMemoryWarning(); }
+
+void XSMFViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  platform::Application::shared().setStatusBarHidden(false);
+}
 
 void XSMFViewController::viewDidUnload() {
   tableView_.reset();
@@ -382,7 +388,7 @@ std::shared_ptr<platform::View> XSMFViewController::viewForHeaderInSection(platf
   header->addSubview(xsmfHeaderLabel(Rect(10, 8, 200, 16), dayTitle(day["date"].stringValue()), platform::TextAlignment::Left));
   const std::string count = platform::format(platform::localizedString("appcount"),
                                              {static_cast<std::int64_t>(xsmfAppsOf(day).size())});
-  header->addSubview(xsmfHeaderLabel(Rect(200, 8, 110, 16), count, platform::TextAlignment::Right));
+  header->addSubview(xsmfHeaderLabel(Rect(200, 8, 120, 16), count, platform::TextAlignment::Right));
   return header;
 }
 

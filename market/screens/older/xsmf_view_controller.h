@@ -62,6 +62,8 @@ class XSMFViewController final : public platform::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidUnload() override;
+  // The list shows the status bar, whatever the screen before it did with it.
+  void viewWillAppear(bool animated) override;
   // A skin change.
   void notificationHandler();
 

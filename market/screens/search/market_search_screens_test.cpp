@@ -197,26 +197,45 @@ TEST_F(MarketSearchScreens, AnEarlierSearchsFailureLeavesTheLatestSearchItsAnswe
   }
 }
 
-// The older screen's results only un-hide their list: its message panel fades out under them and
+// Results only un-hide their list on both screens: the message panel fades out under them and
 // comes back, with its last message, when a text change empties them.
-TEST_F(MarketSearchScreens, TheOlderScreensMessagePanelGoesAndComesByItsAlpha) {
-  std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
+TEST_F(MarketSearchScreens, TheMessagePanelGoesAndComesByItsAlphaOnBothScreens) {
+  const std::tuple<SearchScreenKind, const char*, const char*> cases[] = {
+      {SearchScreenKind::kOlder, "weather", "No matches"}, {SearchScreenKind::kNewer, "地图", "无搜索结果"}};
+  for (const auto& [kind, found, noMatches] : cases) {
+    std::shared_ptr<MarketSearchScreen> screen = make(kind);
+    show(screen);
+    search(*screen, "nothing");
+    settle();
+    ASSERT_EQ(screen->loadingViewLabel()->text(), noMatches);
+    search(*screen, found);
+    settle();
+    ASSERT_FALSE(screen->tableView()->isHidden()) << found;
+    EXPECT_FALSE(screen->loadingView()->isHidden()) << found;
+    EXPECT_EQ(screen->loadingView()->alpha(), 0);
+    ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+    screen->searchBar()->searchField().insertText("s");
+    settle();
+    EXPECT_TRUE(screen->appData().empty());
+    EXPECT_FALSE(screen->loadingView()->isHidden()) << found;
+    EXPECT_EQ(screen->loadingView()->alpha(), 1);
+    EXPECT_EQ(screen->loadingViewLabel()->text(), noMatches);
+  }
+}
+
+// The newer screen's recommendation panel, shown by a search index that comes during a search,
+// gives way to the results.
+TEST_F(MarketSearchScreens, TheNewerScreensResultsHideTheRecommendationPanel) {
+  std::shared_ptr<MarketSearchScreen> screen = make(SearchScreenKind::kNewer);
+  auto newer = std::static_pointer_cast<SearchViewController>(screen);
   show(screen);
-  search(*screen, "nothing");
+  search(*screen, "地图");
+  newer->appSearchResultIsNotNull();
+  ASSERT_FALSE(newer->vIconScrollBk()->isHidden());
   settle();
-  ASSERT_EQ(screen->loadingViewLabel()->text(), "No matches");
-  search(*screen, "weather");
-  settle();
-  ASSERT_FALSE(screen->tableView()->isHidden());
-  EXPECT_FALSE(screen->loadingView()->isHidden());
-  EXPECT_EQ(screen->loadingView()->alpha(), 0);
-  ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
-  screen->searchBar()->searchField().insertText("s");
-  settle();
-  EXPECT_TRUE(screen->appData().empty());
-  EXPECT_FALSE(screen->loadingView()->isHidden());
-  EXPECT_EQ(screen->loadingView()->alpha(), 1);
-  EXPECT_EQ(screen->loadingViewLabel()->text(), "No matches");
+  ASSERT_FALSE(screen->appData().empty());
+  EXPECT_TRUE(newer->vIconScrollBk()->isHidden());
+  EXPECT_TRUE(screen->tableView()->isUserInteractionEnabled());
 }
 
 // The newer screen's recommendation panel: shown when the search index comes, on either path, and

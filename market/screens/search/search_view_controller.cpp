@@ -170,9 +170,10 @@ void SearchViewController::showActivityView() {
   batteryLoadingView_->startAnimation();
 }
 
+// The results take the recommendation panel's place; the message panel goes by the reload's fade.
 void SearchViewController::showTableView() {
   MarketSearchScreen::showTableView();
-  loadingView_->setHidden(true);
+  vIconScrollBk_->setHidden(true);
   tableView_->setUserInteractionEnabled(true);
 }
 

@@ -45,7 +45,8 @@ void MarketImageView::setCachedImageWithURL(const std::optional<std::string>& ur
                                             std::shared_ptr<const platform::Image> placeholder) {
   setImage(std::move(placeholder));
   if (!url || url->empty()) return;
-  if (auto cached = platform::ImageCache::shared().cachedImage(*url)) setImage(bannerCut(cached));
+  // Only an arrived download is cut to the banner: a cached picture shows as the cache holds it.
+  if (auto cached = platform::ImageCache::shared().cachedImage(*url)) setImage(cached);
 }
 
 void MarketImageView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }

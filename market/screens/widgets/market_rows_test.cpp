@@ -366,14 +366,19 @@ TEST(MarketImage, TallPicturesAreCutToTheBannerAndOnlyTheLastLoadShows) {
   EXPECT_EQ(broken->image(), placeholder);
 }
 
-TEST(MarketImage, TrafficSavingShowsOnlyCachedPictures) {
+// The cut belongs to a download's arrival: a cached picture, however tall, shows whole.
+TEST(MarketImage, TrafficSavingShowsOnlyCachedPicturesAndShowsThemWhole) {
   platform::testing::HttpTestServer server;
   server.route("/cached.png", Reply{.body = rowsPngOf(40, 30)});
   server.route("/fresh.png", Reply{.body = rowsPngOf(40, 30)});
+  server.route("/tall.png", Reply{.body = rowsPngOf(640, 400)});
   auto loader = std::make_shared<MarketImageView>(Rect(0, 0, 40, 30));
   loader->setMarketImageWithURL(server.url("/cached.png"));
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(loader->image(), nullptr);
+  loader->setMarketImageWithURL(server.url("/tall.png"));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(loader->image()->pixelHeight(), 280);
   const auto placeholder = platform::Image::named("iconMask.png");
   auto saving = std::make_shared<MarketImageView>(Rect(0, 0, 40, 30));
   saving->setImageWithURL(server.url("/fresh.png"), placeholder, true);
@@ -383,6 +388,11 @@ TEST(MarketImage, TrafficSavingShowsOnlyCachedPictures) {
   saving->setImageWithURL(server.url("/cached.png"), placeholder, true);
   EXPECT_NE(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/cached.png"), 1);
+  saving->setImageWithURL(server.url("/tall.png"), placeholder, true);
+  ASSERT_NE(saving->image(), placeholder);
+  EXPECT_EQ(saving->image()->pixelWidth(), 640);
+  EXPECT_EQ(saving->image()->pixelHeight(), 400);
+  EXPECT_EQ(server.hits("/tall.png"), 1);
 }
 
 TEST(CategoryTile, ShowsTitleAndCountAndReportsItsOwnCopyOfTheCategory) {
