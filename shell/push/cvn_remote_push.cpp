@@ -41,6 +41,12 @@ std::string payloadText(const platform::Dictionary& dictionary, std::string_view
   return {};
 }
 
+// A field that must be a text: the text, or empty for a value of any other kind.
+std::string payloadOnlyText(const platform::Dictionary& dictionary, std::string_view key) {
+  const platform::Value value = platform::valueFor(dictionary, key);
+  return value.isText() ? value.text() : std::string();
+}
+
 }  // namespace
 
 CvnRemotePush::CvnRemotePush() {
@@ -138,14 +144,14 @@ void CvnRemotePush::performJumpAction(int type, const platform::Dictionary& acti
       afterDelay(kPageSettleSeconds, [action](CvnRemotePush& push) { push.jumpToWebView(action); });
     }
   } else if (type == 6) {
-    const std::string tag = payloadText(action, "tag");
+    const std::string tag = payloadOnlyText(action, "tag");
     if (tag.empty()) return;
     prepareJump(tag);
     if (tag != "market") {
       afterDelay(0, [tag](CvnRemotePush&) { CvnPageJumps::switchTo(tag); });
       return;
     }
-    const std::string appId = payloadText(action, "p");
+    const std::string appId = payloadOnlyText(action, "p");
     if (CvnPageJumps::switchTo("market") && !appId.empty()) {
       afterDelay(kPageSettleSeconds, [appId](CvnRemotePush& push) { push.jumpToMarketAppDetail(appId); });
     }

@@ -131,9 +131,12 @@ TEST_F(RemotePushTest, JumpPayloadsOpenTheirPages) {
       {{{"t", Value(6)}, {"tag", Value("market")}}, {"market"}, {"prepare market"}},
       {{{"t", Value(6)}, {"tag", Value("market")}, {"p", Value("123")}}, {"market"}, {"prepare market", "detail 123"}},
       {{{"t", Value(6)}, {"tag", Value("history")}}, {"charge", "history"}, {"prepare history"}},
-      // Nothing to do: no album, no tag, no action, unknown types.
+      // An album id may be a number; a page name and an app id must be texts.
+      {{{"t", Value(6)}, {"tag", Value("market")}, {"p", Value(123)}}, {"market"}, {"prepare market"}},
+      // Nothing to do: no album, no tag, a tag that is no text, no action, unknown types.
       {{{"t", Value(3)}}, {"charge"}, {}},
       {{{"t", Value(6)}, {"tag", Value("")}}, {"charge"}, {}},
+      {{{"t", Value(6)}, {"tag", Value(5)}}, {"charge"}, {}},
       {{{"t", Value(4)}}, {"charge"}, {}},
       {{{"t", Value(9)}, {"tag", Value("setting")}}, {"charge"}, {}},
       {{{"tag", Value("setting")}}, {"charge"}, {}},
