@@ -1,6 +1,6 @@
 // The app detail page's and the market rows' own pieces: the album cover frame, the "more" arrow,
-// the header's fade, the genre badge, the countdown clock, the fold and refresh controls, the
-// guess-you-like divider and the icon placeholder.
+// the header's fade, the genre badge, the countdown clock, the plug-in mark, the fold and refresh
+// controls, the guess-you-like divider and the icon placeholder.
 
 #include <string>
 
@@ -33,6 +33,10 @@ void addDetailPieces(std::vector<ArtPiece>& pieces) {
                     }});
   pieces.push_back({"detail_countdown_clock.png", {11, 11}, [](Canvas& c) {
                       c.icon("schedule", {5.5, 5.5}, 11, Color::whiteColor());
+                    }});
+  // The plug-in bar's mark; the page keeps that bar transparent.
+  pieces.push_back({"detail_plugin_img.png", {14, 14}, [](Canvas& c) {
+                      c.icon("extension", {7, 7}, 14, Color::whiteColor());
                     }});
   // The fold control's arrow, turned over when the description is unfolded.
   pieces.push_back({"appdetail_more.png", {12, 12}, [](Canvas& c) {

@@ -601,6 +601,34 @@ TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {
   EXPECT_FALSE(over->isCountingDown());
 }
 
+// The close stops the count but leaves the strip on the icon, so that it slides out with the page.
+TEST_F(DetailPageTest, TheCloseStopsTheCountdownWhileItsStripLeavesWithThePageAndThePlugInBarStaysTransparent) {
+  const std::int64_t now = static_cast<std::int64_t>(platform::Clock::current().now());
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  record.set("itm", 1);
+  record.set("ent", now + 3725);
+  auto page = open(record);
+  advance(0.8);
+  ASSERT_TRUE(page->isCountingDown());
+  page->gobackButton();
+  EXPECT_FALSE(page->isCountingDown());
+  const std::string shown = page->countdownLabel().text();
+  // Past the count's next second, before the 0.4 s slide ends.
+  advance(0.35);
+  ASSERT_NE(page->view()->superview(), nullptr) << "still sliding out";
+  EXPECT_FALSE(page->countdownStrip().isHidden());
+  EXPECT_EQ(page->countdownLabel().text(), shown);
+  // The plug-in bar, never raised, lies under the figures fully transparent, with its notice.
+  const platform::View& plugIn = page->plugInBar();
+  EXPECT_EQ(plugIn.frame(), Rect(0, 103, 320, 22));
+  EXPECT_EQ(plugIn.alpha(), 0);
+  const bool told = std::any_of(plugIn.subviews().begin(), plugIn.subviews().end(), [](const auto& part) {
+    const auto* label = dynamic_cast<const platform::Label*>(part.get());
+    return label && label->text() == "内置增值服务插件";
+  });
+  EXPECT_TRUE(told);
+}
+
 TEST_F(DetailPageTest, ALongDescriptionFoldsAndAPullOf70OpensTheScreenshotFullScreen) {
   Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
   std::string text;

@@ -90,6 +90,12 @@ double NewApplicationDetailViewController::foldDuration(double textHeight) {
 
 // --- Header ---------------------------------------------------------------------------------------------
 
+// Before a fill: the name and the download address wait for the record.
+void NewApplicationDetailViewController::clearData() {
+  nameLabel_->setText("");
+  strAppDownloadURL_.clear();
+}
+
 void NewApplicationDetailViewController::updateUIDataInMainThread() {
   if (!dicAppDetail_.isDictionary()) return;
   showHeaderIcon();

@@ -24,6 +24,8 @@ namespace {
 const Color kDetailPageColor = Color::fromRGB(0.188, 0.196, 0.227);
 const Color kDetailGreyText = Color::fromRGB(0.604, 0.604, 0.604);
 
+const Color kDetailOrange = Color::fromRGB(1.0, 0.643, 0.102);
+
 constexpr double kInfoBlockHeight = 130;
 constexpr double kTextBlockHeight = 120;
 constexpr double kRecommendBlockHeight = 133;
@@ -136,14 +138,29 @@ void NewApplicationDetailViewController::buildInfoBlock() {
   priceView_ = PriceView::create(Rect(200, 44, 120, 57));
   priceView_->setDelegate(std::static_pointer_cast<NewApplicationDetailViewController>(shared_from_this()));
   detailInfoView_->addSubview(priceView_);
+  buildPlugInBar();
   detailInfoView_->addSubview(detailImage(Rect(0, 120, 320, 1), UIImage_Skin::imageForName("device_info_sep_line")));
   downView_->addSubview(detailInfoView_);
+}
+
+// The bar that would tell of an app's built-in paid plug-ins: made fully transparent, and nothing
+// raises it (the page's plug-in height stays 0).
+void NewApplicationDetailViewController::buildPlugInBar() {
+  viewPlugIn_ = std::make_shared<platform::View>(Rect(0, 103, 320, 22));
+  viewPlugIn_->setBackgroundColor(kDetailOrange);
+  viewPlugIn_->setAlpha(0);
+  viewPlugIn_->addSubview(detailImage(Rect(10, 4, 14, 14), platform::Image::named("detail_plugin_img")));
+  auto text = detailLabel(Rect(0, 0, 320, 22), platform::Font::systemFont(12), Color::whiteColor());
+  text->setTextAlignment(platform::TextAlignment::Center);
+  text->setText("内置增值服务插件");
+  viewPlugIn_->addSubview(text);
+  detailInfoView_->addSubview(viewPlugIn_);
 }
 
 void NewApplicationDetailViewController::buildCountdownStrip() {
   viewShowCountDown_ = std::make_shared<platform::View>(Rect(-1.5, 64, 81, 17));
   auto backing = std::make_shared<platform::View>(Rect(0, 0, 81, 17));
-  backing->setBackgroundColor(Color::fromRGB(1.0, 0.643, 0.102));
+  backing->setBackgroundColor(kDetailOrange);
   backing->setAlpha(0.85);
   viewShowCountDown_->addSubview(backing);
   viewShowCountDown_->addSubview(detailImage(Rect(4, 3, 11, 11), platform::Image::named("detail_countdown_clock")));

@@ -112,8 +112,7 @@ void NewApplicationDetailViewController::setAppInfoModel(const Value& model, int
 }
 
 void NewApplicationDetailViewController::updateUIDataRefreshCommend(bool refreshCommend) {
-  nameLabel_->setText("");
-  strAppDownloadURL_.clear();
+  clearData();
   if (!bIsRefreshAllInfo_) updateUIDataInMainThread();
   getDetailInfoWithAppID();
   if (!refreshCommend) return;
@@ -242,7 +241,8 @@ void NewApplicationDetailViewController::gobackButton() {
   if (bIsAnimation_ || !isCanMoved_) return;
   isCanMoved_ = false;
   if (strNotificationKey_) platform::NotificationCenter::defaultCenter().post(*strNotificationKey_);
-  hiddenCountDown();
+  // The count stops; its strip stays on the icon and slides out with the page.
+  countdownTimer_.stop();
   HiddenPlugInInfoBarAnimation();
   if (!parentFullScreen_) showTabbar();
   std::shared_ptr<platform::View> pageView = view();

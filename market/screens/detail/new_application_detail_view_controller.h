@@ -189,6 +189,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   platform::ImageView& starImageView() const { return *startImageView_; }
   platform::Label& countdownLabel() const { return *labelCountDown_; }
   platform::View& countdownStrip() const { return *viewShowCountDown_; }
+  platform::View& plugInBar() const { return *viewPlugIn_; }
   platform::Label& textLabel() const { return *textLabel_; }
   platform::Button& showMoreButton() const { return *showMoreButton_; }
   platform::Button& refreshRecommendButton() const { return *refreshRecommendAppsButton_; }
@@ -210,12 +211,14 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void buildDownView();
   void buildInfoBlock();
   void buildCountdownStrip();
+  void buildPlugInBar();
   void showGenre(const std::string& genre);
   void buildDescriptionBlock();
   void buildRecommendBlock();
   void buildNavigationStrip();
 
   // Filling (new_application_detail_fill.cpp).
+  void clearData();
   void updateUIDataInMainThread();
   void refreshDataOnMainThread();
   void showRating();
@@ -298,6 +301,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   std::shared_ptr<platform::ImageView> startImageView_;
   std::shared_ptr<platform::Label> myScoreLabel_;
   std::shared_ptr<PriceView> priceView_;
+  std::shared_ptr<platform::View> viewPlugIn_;
   std::shared_ptr<platform::View> viewShowCountDown_;
   std::shared_ptr<platform::Label> labelCountDown_;
   std::shared_ptr<platform::Button> showMoreButton_;
