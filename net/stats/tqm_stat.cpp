@@ -50,18 +50,21 @@ constexpr std::pair<const char*, const char*> kStatCommonInfoSources[] = {
 
 // --- Arguments ---------------------------------------------------------------------------------------
 
+TqmStatInitArgs::TqmStatInitArgs(platform::Dictionary environment)
+    : TqmStatInitArgs(std::nullopt, std::nullopt, std::move(environment)) {}
+
+TqmStatInitArgs::TqmStatInitArgs(std::optional<std::string> fSessionId, std::optional<std::string> gSessionId,
+                                 platform::Dictionary environment)
+    : fSessionId_(std::move(fSessionId)), gSessionId_(std::move(gSessionId)), environment_(std::move(environment)) {}
+
 TqmStatInitArgs TqmStatInitArgs::argsWithEnviroment(platform::Dictionary environment) {
-  return argsWithFlurrySessionId(std::nullopt, std::nullopt, std::move(environment));
+  return TqmStatInitArgs(std::move(environment));
 }
 
 TqmStatInitArgs TqmStatInitArgs::argsWithFlurrySessionId(std::optional<std::string> fSessionId,
                                                          std::optional<std::string> gSessionId,
                                                          platform::Dictionary environment) {
-  TqmStatInitArgs args;
-  args.fSessionId_ = std::move(fSessionId);
-  args.gSessionId_ = std::move(gSessionId);
-  args.environment_ = std::move(environment);
-  return args;
+  return TqmStatInitArgs(std::move(fSessionId), std::move(gSessionId), std::move(environment));
 }
 
 // --- Creation ----------------------------------------------------------------------------------------

@@ -22,6 +22,11 @@ class AnalyticsTracker;
 
 class TqmStatInitArgs {
  public:
+  // The launch values alone, without session ids.
+  explicit TqmStatInitArgs(platform::Dictionary environment);
+  TqmStatInitArgs(std::optional<std::string> fSessionId, std::optional<std::string> gSessionId,
+                  platform::Dictionary environment);
+
   static TqmStatInitArgs argsWithEnviroment(platform::Dictionary environment);
   static TqmStatInitArgs argsWithFlurrySessionId(std::optional<std::string> fSessionId,
                                                  std::optional<std::string> gSessionId,

@@ -100,10 +100,14 @@ TEST(TqmStatTest, EventsGoToTheTrackerKeptAtCreationAndToEventAnalytics) {
   EXPECT_EQ(frontServiceNames("events", "logEvent", "name").back(), "alarm.set");
   EXPECT_EQ(frontServiceNames("events", "logEvent", "name").size(), 5u);
 
-  // Without a session id the older creation takes no tracker.
+  // Without a session id the older creation takes no tracker; with one it does.
   stat = TqmStat::initSharedInstanceWithArgs(TqmStatInitArgs::argsWithEnviroment({}));
   stat->trackPageview("home");
   EXPECT_EQ(frontServiceNames("analytics", "sendView", "screen").size(), 1u);
+  stat = TqmStat::initSharedInstanceWithArgs(TqmStatInitArgs(std::nullopt, "session", {}));
+  EXPECT_EQ(stat->initArgs().gSessionId(), std::optional<std::string>("session"));
+  stat->trackPageview("home");
+  EXPECT_EQ(frontServiceNames("analytics", "sendView", "screen").size(), 2u);
 }
 
 TEST(TqmStatTest, CommonInfosComeFromTheLaunchValues) {
