@@ -42,14 +42,6 @@ constexpr std::size_t kCatalogueIdsPerDelete = 500;
 
 std::string quoted(std::string_view column) { return "\"" + std::string(column) + "\""; }
 
-// What a record value becomes in a text column: texts and numbers as they are, anything a column
-// cannot hold as its description.
-Value bindable(const Value& value) {
-  if (value.isText() || value.isNumber()) return value;
-  if (value.isNil() || value.isNull()) return Value::null();
-  return Value(value.description());
-}
-
 std::string placeholders(std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ",?";
@@ -95,7 +87,7 @@ bool upsertGroup(platform::SqliteDatabase& db, std::string_view table, const std
     values.reserve(chunk.size() * perRow);
     for (const Value* record : chunk) {
       values.emplace_back(market_record::idText((*record)["id"]));
-      for (std::string_view column : columns) values.push_back(bindable((*record)[column]));
+      for (std::string_view column : columns) values.push_back(market_record::storedForm((*record)[column]));
     }
     if (!db.executeUpdate(upsertStatement(table, columns, chunk.size(), assignId), values)) return false;
   }
@@ -238,19 +230,18 @@ bool dataBaseManage::writeAppRows(const Array& records) {
   return upsertRecords(db_, "apps", records, market_record::kAppColumns, false);
 }
 
-// The screenshots of one type of every record that brings a non-empty array of them: the stored
-// ones are deleted, the new ones inserted in array order. An empty or missing array keeps them.
+// The screenshots of one type of every record that brings a list with an address in it: the stored
+// ones are deleted, the new ones inserted in list order. A list without one keeps them.
 bool dataBaseManage::writeScreenshots(const Array& records, int type) {
   const std::string_view key = type == 0 ? market_record::kSmallScreenshots : market_record::kLargeScreenshots;
   std::vector<std::string> ids;
   Array rows;
   for (const Value& record : records) {
     const std::string id = market_record::idText(record["id"]);
-    const Array* urls = record[key].asArray();
-    if (id.empty() || !urls || urls->empty()) continue;
+    const Value urls = market_record::storedScreenshots(record[key]);
+    if (id.empty() || urls.isNil()) continue;
     ids.push_back(id);
-    for (const Value& url : *urls) {
-      if (!url.isText() || url.text().empty()) continue;
+    for (const Value& url : urls.arrayItems()) {
       rows.emplace_back(id);
       rows.push_back(url);
     }

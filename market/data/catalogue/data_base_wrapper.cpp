@@ -17,15 +17,44 @@ using platform::Array;
 using platform::Dictionary;
 using platform::Value;
 
-// The record with only the keys the cache keeps, in the list's order.
+// The record with only the keys the cache keeps, each value in the form the file hands back, so
+// that a record reads the same before and after its write-back.
 template <std::size_t N>
 Dictionary columnKeysOnly(const Value& record, const std::array<std::string_view, N>& keys) {
   Dictionary kept;
   for (std::string_view key : keys) {
-    Value value = record[key];
-    if (!value.isNil()) kept.emplace(std::string(key), std::move(value));
+    const Value value = record[key];
+    if (value.isNil()) continue;
+    const bool screenshots = key == market_record::kSmallScreenshots || key == market_record::kLargeScreenshots;
+    Value stored = screenshots ? market_record::storedScreenshots(value) : market_record::storedForm(value);
+    if (!stored.isNil()) kept.emplace(std::string(key), std::move(stored));
   }
   return kept;
+}
+
+// A cached record laid over a row as the write-back will write it: cached values win, and a null
+// empties its column.
+void overlay(Value& row, const Dictionary& cached) {
+  for (const auto& [key, value] : cached) {
+    if (value.isNull()) {
+      row.remove(key);
+    } else {
+      row.set(key, value);
+    }
+  }
+}
+
+// A record the file does not hold yet, as it will read once written: an app always carries both
+// screenshot lists.
+Value cachedOnly(const Dictionary& cached, bool apps) {
+  Value record(Dictionary{});
+  overlay(record, cached);
+  if (apps) {
+    for (std::string_view key : {market_record::kSmallScreenshots, market_record::kLargeScreenshots}) {
+      if (record[key].isNil()) record.set(key, Array{});
+    }
+  }
+  return record;
 }
 
 // A write-back hands the cached records over without copying them (a big answer's records are
@@ -130,15 +159,13 @@ Array dataBaseWrapper::read(const std::optional<std::vector<std::string>>& ids, 
   std::set<std::string, std::less<>> stored;
   for (Value& row : result) {
     std::string id = row["id"].text();
-    if (auto cached = cache.find(id); cached != cache.end()) {
-      for (const auto& [key, value] : cached->second) row.set(key, value);
-    }
+    if (auto cached = cache.find(id); cached != cache.end()) overlay(row, cached->second);
     stored.insert(std::move(id));
   }
   if (!ids) return result;
   for (const std::string& id : *ids) {
     if (id.empty() || stored.contains(id)) continue;
-    if (auto cached = cache.find(id); cached != cache.end()) result.emplace_back(cached->second);
+    if (auto cached = cache.find(id); cached != cache.end()) result.push_back(cachedOnly(cached->second, apps));
   }
   return result;
 }

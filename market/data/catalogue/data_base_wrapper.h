@@ -1,9 +1,11 @@
 #pragma once
 // The shared front of the catalogue: records the market learns are merged into two in-memory
 // caches (apps, albums) at once; reads combine what "apps.dat" holds with what the caches hold
-// (cached values win); the caches are written to the file later in one transaction each, on a
-// private queue of width 1 (requests coalesce: while one write-back waits or runs, another request
-// does nothing) or at once on the main thread when the application is about to resign active.
+// (cached values win). The caches keep each value in the form the file hands back (texts; see
+// market_record::storedForm), so a record reads the same whether or not its write-back has run.
+// The caches are written to the file later in one transaction each, on a private queue of width 1
+// (requests coalesce: while one write-back waits or runs, another request does nothing) or at once
+// on the main thread when the application is about to resign active.
 //
 // The file keeps at most kMostStoredRecords apps and as many albums: past that, each write-back
 // removes the ones written longest ago (a write-back moves what it writes behind the rest), sparing
@@ -44,15 +46,17 @@ class dataBaseWrapper {
   dataBaseWrapper(const dataBaseWrapper&) = delete;
   dataBaseWrapper& operator=(const dataBaseWrapper&) = delete;
 
-  // Keeps only the column keys of each record with an id; an id already cached gets the new keys
-  // set into its cached record, the keys it lacks keep their cached values.
+  // Keeps only the column keys of each record with an id, in their stored form; an id already cached
+  // gets the new keys set into its cached record, the keys it lacks (and an empty screenshot list)
+  // keep their cached values.
   void updateApps(const platform::Array& records);
   void updateApp(const platform::Value& record);
   void updateAlbumsInfo(const platform::Array& records);
   void updateAlbumInfo(const platform::Value& record);
 
   // The stored records of the ids (all stored records with none), each overlaid by its cached
-  // record, then the cached records of ids the file does not hold, in the order given.
+  // record, then the cached records of ids the file does not hold, in the order given: each as the
+  // file will hand it back once written.
   platform::Array getApps(const std::optional<std::vector<std::string>>& ids);
   // The first record for the id, or an empty dictionary.
   platform::Value getApp(const std::string& id);

@@ -52,6 +52,53 @@ TEST_F(DataBaseWrapperTest, ReadsOverlayTheCacheOnStoredRecords) {
   EXPECT_EQ(storedApps().size(), 2u);
 }
 
+// The write-back runs on its own thread: what a read answers must not depend on whether it has run.
+TEST_F(DataBaseWrapperTest, RecordsReadTheSameBeforeAndAfterTheirWriteBack) {
+  wrapper.updateApp(Value(Dictionary{{"id", 10}, {"n", "Tide"}, {"gn", "Tools"}, {"it", Value::array({"s1"})}}));
+  wrapper.synchronize(false);
+  wrapper.updateApps({Value(Dictionary{{"id", 10},
+                                       {"p", 0},
+                                       {"r", 4.5},
+                                       {"lf", true},
+                                       {"gn", Value::null()},
+                                       {"it", Array{}},
+                                       {"im", Value::array({1, ""})}}),
+                      Value(Dictionary{{"id", 11}, {"n", "Sky"}, {"itm", 1}, {"im", Value::array({"b1", 2, "b2"})}})});
+  wrapper.updateAlbumInfo(Value(Dictionary{{"id", 7}, {"t", 1}, {"ti", "Rainy days"}, {"ac", Value::null()}}));
+  const std::vector<std::string> apps{"10", "11"};
+  const std::vector<std::string> albums{"7"};
+  const Array appsBefore = wrapper.getApps(apps);
+  const Array albumsBefore = wrapper.getAlbums(albums);
+  wrapper.synchronize(false);
+  EXPECT_EQ(wrapper.getApps(apps), appsBefore);
+  EXPECT_EQ(wrapper.getAlbums(albums), albumsBefore);
+
+  struct Case {
+    const char* name;
+    Value read;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"numbers as texts, a null empties its column, an empty screenshot list keeps the stored one",
+       appsBefore.at(0),
+       Value(Dictionary{{"id", "10"},
+                        {"n", "Tide"},
+                        {"p", "0"},
+                        {"r", "4.5"},
+                        {"lf", "1"},
+                        {"it", Value::array({"s1"})},
+                        {"im", Array{}}})},
+      {"a record the file did not hold carries both screenshot lists, addresses only",
+       appsBefore.at(1),
+       Value(Dictionary{{"id", "11"}, {"n", "Sky"}, {"itm", "1"}, {"it", Array{}}, {"im", Value::array({"b1", "b2"})}})},
+      {"an album", albumsBefore.at(0), Value(Dictionary{{"id", "7"}, {"t", "1"}, {"ti", "Rainy days"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.read, c.expected);
+  }
+}
+
 TEST_F(DataBaseWrapperTest, ResigningActiveWritesEverythingAndAQueuedWriteBackToo) {
   wrapper.updateApp(Value(Dictionary{{"id", 4}, {"n", "Cloud"}, {"it", Value::array({"a", "b"})}}));
   wrapper.updateAlbumInfo(Value(Dictionary{{"id", 8}, {"ti", "Weather"}, {"t", 1}}));

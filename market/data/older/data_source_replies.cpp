@@ -75,6 +75,8 @@ Value DataSource::getNewApplicationInfomation(const Value& newReply, const Value
   const Array old = listOf(oldReply);
   Array added;
   Array updated;
+  // Prices compare in the catalogue's form: the stored day reads back as texts, a reply may send
+  // numbers.
   for (const Value& record : fresh) {
     const std::int64_t id = record["id"].integerValue();
     const auto match = std::find_if(old.begin(), old.end(), [&](const Value& stored) {
@@ -82,7 +84,7 @@ Value DataSource::getNewApplicationInfomation(const Value& newReply, const Value
     });
     if (match == old.end()) {
       added.push_back(record["id"]);
-    } else if (!((*match)["p"] == record["p"])) {
+    } else if (!(market_record::storedForm((*match)["p"]) == market_record::storedForm(record["p"]))) {
       updated.push_back(record["id"]);
     }
   }

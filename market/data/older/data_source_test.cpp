@@ -192,7 +192,8 @@ TEST_F(DataSourceTest, DayZeroAnswersTheComparisonAndAnEmptyOneKeepsTheStoredDay
   EXPECT_EQ(call.data["new_application_array"], Value::array({1, 2, 3}));
 
   Array second{fx::app(2, "en", "0"), fx::app(3), fx::app(4)};
-  second[1].set("id", "3");  // the same app, its id as text
+  second[1].set("id", "3");   // the same app, its id as text
+  second[1].set("p", 0.99);  // and its unchanged price as a number, where the stored day holds texts
   server.route("/data/lf-0.json", Reply{.body = fx::dayReply(second, "d0 later")});
   call = answer([&] { source.getLimitFreeAppsArrayWithDay(0); });
   EXPECT_EQ(call.data["new_application_array"], Value::array({4}));
@@ -214,6 +215,8 @@ TEST_F(DataSourceTest, EmptyRepliesAnswerAnEmptySearchOrTheStoredList) {
   const Value ranking = answer([&] { source.getRankingArrayWithPageNum(0); }).data;
   answer([&] { source.getCatalogArrayWithCatalogID("6014", 0, 0); });
   ASSERT_GT(albums.count(), 0u);
+  EXPECT_EQ(albums[0]["t"], Value("1")) << "the stored albums as the catalogue hands them back, written or not";
+  EXPECT_EQ(albums[0]["id"], Value("7"));
   struct Case {
     const char* name;
     std::string path;
