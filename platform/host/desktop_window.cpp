@@ -87,6 +87,12 @@ DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 DesktopWindow::~DesktopWindow() = default;
 
+PixelBuffer DesktopWindow::shownPixels() const {
+  PixelBuffer pixels = PixelBuffer::make(impl_->width, impl_->height);
+  if (!impl_->shown.empty()) pixels.bytes = impl_->shown;
+  return pixels;
+}
+
 std::uint64_t DesktopWindow::presentedFrames() const { return impl_->presentedFrames; }
 
 std::uint64_t DesktopWindow::presentedPixels() const { return impl_->presentedPixels; }

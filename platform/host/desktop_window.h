@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
 
@@ -34,6 +35,9 @@ class DesktopWindow {
   // pixel (x, y), sending only its rows that differ from the ones shown; a part equal to the one
   // shown presents nothing. Until a first picture the window is black.
   void show(const Image& part, int x, int y);
+  // What the window shows now, one pixel a window pixel as the parts came (premultiplied
+  // 0xAARRGGBB); all zero before the first picture.
+  PixelBuffer shownPixels() const;
   // The frames presented since the window opened, and the pixels they sent to the display server.
   std::uint64_t presentedFrames() const;
   std::uint64_t presentedPixels() const;

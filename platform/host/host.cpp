@@ -300,6 +300,7 @@ bool Host::openWindow(std::string* error) {
   windowFrames_ = std::make_unique<WindowFrames>(*window_, options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
   framePacer_->requestFrame();
+  statusBarWatch_ = std::make_unique<StatusBarItemsWatch>();
   return true;
 }
 
@@ -425,6 +426,7 @@ void Host::finish() {
   swipes_.reset();
   pushWatch_.reset();
   stopTimers();
+  statusBarWatch_.reset();
   framePacer_.reset();
   windowFrames_.reset();
   windowEvents_.reset();

@@ -30,6 +30,7 @@ class FramePacer;
 class ScaledClock;
 class ScriptedSwipes;
 class SignalWatch;
+class StatusBarItemsWatch;
 class Timer;
 class WindowFrames;
 class WindowInput;
@@ -101,6 +102,7 @@ class Host {
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<FramePacer> framePacer_;
   std::unique_ptr<WindowFrames> windowFrames_;
+  std::unique_ptr<StatusBarItemsWatch> statusBarWatch_;  // while the window shows the screen
   std::unique_ptr<DescriptorWatch> windowEvents_;
   // --frame-count's file, mapped: each frame's count is a store, not a write.
   int frameCountFile_ = -1;

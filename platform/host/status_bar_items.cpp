@@ -8,6 +8,7 @@
 
 #include "platform/device/carrier.h"
 #include "platform/device/device.h"
+#include "platform/device/device_battery.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
@@ -61,6 +62,25 @@ StatusBarItems readStatusBarItems() {
   BatteryState state = device.batteryState();
   items.charging = state == BatteryState::Charging || state == BatteryState::Full;
   return items;
+}
+
+StatusBarItemsWatch::StatusBarItemsWatch() {
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  const auto bringUpToDate = [](const Notification&) { StatusBar::shared(); };
+  levelChanged_ = center.observe(kDeviceBatteryLevelDidChangeNotification, nullptr, bringUpToDate);
+  stateChanged_ = center.observe(kDeviceBatteryStateDidChangeNotification, nullptr, bringUpToDate);
+  waitForNextMinute();
+}
+
+// From the clock's reading at each wake-up, so that one a hair before the minute waits again for the
+// rest of it.
+void StatusBarItemsWatch::waitForNextMinute() {
+  const double now = nowSince1970();
+  const double nextMinute = (std::floor(now / 60) + 1) * 60;
+  minuteTimer_.start(nextMinute - now, false, [this](Timer&) {
+    StatusBar::shared();
+    waitForNextMinute();
+  });
 }
 
 }  // namespace platform

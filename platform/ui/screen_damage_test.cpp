@@ -18,7 +18,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_changes.h"
 #include "platform/ui/shape_layer.h"
-#include "platform/ui/status_bar.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/transaction.h"
 #include "platform/ui/window.h"
@@ -61,8 +60,9 @@ class ScreenDamageTest : public ::testing::Test {
     masked->setMask(mask);
     window->makeKeyAndVisible();
     EXPECT_EQ(frame(), Screen::main().bounds()) << "the first frame draws the whole screen";
-    // The status bar draws itself as the screen is drawn: its first drawing is the next frame's.
-    EXPECT_EQ(frame(), StatusBar::statusBarFrame());
+    // The status bar is drawn as the first frame takes the screen's places, so that frame shows it
+    // and the next has nothing left to draw.
+    EXPECT_TRUE(frame().isNull());
   }
 
   void TearDown() override { Transaction::setDisableActions(false); }

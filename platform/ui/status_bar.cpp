@@ -87,7 +87,12 @@ std::shared_ptr<StatusBar> StatusBar::shared() {
   if (!bar->fading_) bar->setHidden(!isShown());
   Rect band(0, 0, Screen::main().bounds().size.width, kHeight);
   if (bar->frame() != band) bar->setFrame(band);
-  if (bar->showsOtherThanDrawn()) bar->setNeedsDisplay();
+  if (bar->showsOtherThanDrawn()) {
+    // Drawn here rather than when a frame reaches the band: a frame draws only where the screen
+    // changed, and a band that waited to be drawn was no change, so it kept its old time.
+    bar->setNeedsDisplay();
+    bar->layer().displayIfNeeded();
+  }
   return bar;
 }
 

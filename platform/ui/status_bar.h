@@ -34,8 +34,10 @@ class StatusBar : public View {
   // Read at each drawing; null leaves the band plain. Main thread.
   static void setItemsProvider(std::function<StatusBarItems()> provider);
 
-  // The one status bar, brought up to date with the application's settings and the screen's width;
-  // drawn again only when what it shows (the items, the style) differs from its last drawing.
+  // The one status bar, brought up to date with the application's settings and the screen's width.
+  // When what it shows (the items, the style) differs from its last drawing it is drawn again at
+  // once, which the screen hears as a change of the band (so a window's next frame shows it);
+  // otherwise nothing is drawn.
   static std::shared_ptr<StatusBar> shared();
   static bool isShown();
   // The band in screen points; empty while hidden, as on the phone.
