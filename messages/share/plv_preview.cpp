@@ -87,9 +87,15 @@ const std::shared_ptr<platform::ActionSheet>& PlvShareSheet::sheet() {
   return sheet_;
 }
 
+bool PlvSheetValue::isEqual(const platform::ValueObject& other) const {
+  const auto* value = dynamic_cast<const PlvSheetValue*>(&other);
+  return value && value->sheet_ == sheet_;
+}
+
 void PlvShareSheet::clickedButtonAtIndex(platform::ActionSheet& sheet, int index) {
+  auto shown = std::static_pointer_cast<platform::ActionSheet>(sheet.shared_from_this());
   platform::NotificationCenter::defaultCenter().post(
       kPlvSheetNotification, notifyTarget_,
       {{"plavenda_sheet_press_button_index", platform::Value(index)},
-       {"plavenda_sheet_press_action_sheet", platform::Value(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&sheet)))}});
+       {"plavenda_sheet_press_action_sheet", platform::Value(std::make_shared<PlvSheetValue>(std::move(shown)))}});
 }

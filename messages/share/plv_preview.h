@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/foundation/value.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/scroll_view.h"
@@ -36,6 +37,18 @@ class PlvPreview : public platform::ScrollView, public platform::ScrollViewDeleg
 
  private:
   std::shared_ptr<platform::ImageView> imageViewToDisplay_;
+};
+
+// The sheet as a value of a notice's userInfo ("plavenda_sheet_press_action_sheet"): a listener
+// compares it with the sheet it holds.
+class PlvSheetValue final : public platform::ValueObject {
+ public:
+  explicit PlvSheetValue(std::shared_ptr<platform::ActionSheet> sheet) : sheet_(std::move(sheet)) {}
+  const std::shared_ptr<platform::ActionSheet>& sheet() const { return sheet_; }
+  bool isEqual(const platform::ValueObject& other) const override;
+
+ private:
+  std::shared_ptr<platform::ActionSheet> sheet_;
 };
 
 class PlvShareSheet : public platform::ActionSheetDelegate {

@@ -15,10 +15,12 @@
 #include "messages/share/share_test_support.h"
 #include "messages/share/weixin_share_page.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
 #include "platform/services/chat_app.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -236,6 +238,27 @@ TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsThe
   settleFor(1);
   EXPECT_EQ(focusNotices, 1);
   EXPECT_FALSE(first->superview());
+}
+
+// A listener holding the sheet tells its own press by the notice's sheet, besides the target.
+TEST_F(SharePreviewTest, ThePressNoticeCarriesTheTargetTheIndexAndTheSheet) {
+  PlvShareSheet& shareSheet = PlvShareSheet::sharedInstance();
+  const int target = 0;
+  shareSheet.setNotifyTarget(&target);
+  std::vector<platform::Dictionary> presses;
+  auto listener = platform::NotificationCenter::defaultCenter().observe(
+      kPlvSheetNotification, &target, [&](const platform::Notification& notice) { presses.push_back(notice.userInfo); });
+  const std::shared_ptr<platform::ActionSheet> sheet = shareSheet.sheet();
+  sheet->showInView(*window);
+  settleFor(1);
+  ASSERT_TRUE(platform::testing::UserPath().tap("腾讯微博"));
+  settleFor(1);
+  shareSheet.setNotifyTarget(nullptr);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(presses.front().at("plavenda_sheet_press_button_index").intValue()), "腾讯微博");
+  const auto pressed = presses.front().at("plavenda_sheet_press_action_sheet").objectAs<PlvSheetValue>();
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->sheet(), sheet);
 }
 
 }  // namespace
