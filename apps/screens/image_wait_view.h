@@ -31,6 +31,10 @@ class ImageWaitViewDelegate {
   virtual ~ImageWaitViewDelegate() = default;
   virtual void ImageWaitViewFinishLoadImage(ImageWaitView&, const std::shared_ptr<const platform::Image>&) {}
   virtual void ImageWaitViewUserClickImage(ImageWaitView&, platform::ImageView&) {}
+  // A tap on a kind of page that tells its state with it: whether the page is shown full screen
+  // and whether its picture is wider than tall.
+  virtual void ImageWaitViewUserClickImage(ImageWaitView&, platform::ImageView&, bool /*isBigView*/,
+                                           bool /*imageIsHorizontal*/) {}
   virtual void ImageWaitViewChangeImageStatus(ImageWaitView&) {}
 };
 
@@ -81,10 +85,12 @@ class ImageWaitView : public platform::View {
   platform::Label& tipLabel() const { return *tipLabel_; }
   platform::Button& button() const { return *button_; }
 
+  // The tap button's action: tells the delegate of the tap; a kind of page may tell it its own way.
+  virtual void imageClicked();
+
  private:
   void finishedLoad(const std::shared_ptr<const platform::Image>& image);
   void failedLoad();
-  void imageClicked();
 
   std::shared_ptr<platform::ImageView> imageView_;
   std::shared_ptr<platform::Label> tipLabel_;

@@ -963,6 +963,31 @@ TEST_F(ViewerTest, TheStripIsAGalleryWhoseTapsCarryThePagesFlags) {
   EXPECT_EQ(taps->told, (std::vector<std::tuple<int, bool, bool>>{{1, true, true}}));
 }
 
+// A page tells any delegate of its tap with its two flags, through the operation that carries them
+// (the plain one stays for pages that have none).
+TEST_F(ViewerTest, APageTellsItsDelegateOfATapWithItsFlags) {
+  struct Listener : ImageWaitViewDelegate {
+    std::vector<std::tuple<int, bool, bool>> told;
+    void ImageWaitViewUserClickImage(ImageWaitView&, platform::ImageView&) override { told.emplace_back(-1, false, false); }
+    void ImageWaitViewUserClickImage(ImageWaitView& page, platform::ImageView& image, bool big, bool wide) override {
+      EXPECT_EQ(&image, &page.imageView());
+      told.emplace_back(static_cast<int>(page.userInfo()["index"].integerValue()), big, wide);
+    }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto page = std::make_shared<NewImageWaitView>(Rect(0, 0, 320, 480));
+  page->setUserInfo(Value(Dictionary{{"index", 3}}));
+  page->setDelegate(listener);
+  page->setImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(page);
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(page->button()));
+  page->reSetIsBigImage();
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(page->button()));
+  EXPECT_EQ(listener->told, (std::vector<std::tuple<int, bool, bool>>{{3, false, true}, {3, true, true}}));
+}
+
 void expectFrameNear(const Rect& actual, const Rect& expected, double screenHeight) {
   EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-6) << screenHeight;
   EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-6) << screenHeight;

@@ -66,6 +66,10 @@ void NewImageWaitView::setImage(std::shared_ptr<const platform::Image> image, co
   }
 }
 
+void NewImageWaitView::imageClicked() {
+  if (auto listener = delegate()) listener->ImageWaitViewUserClickImage(*this, imageView(), isTheFullImage_, isImageHorizontal_);
+}
+
 void NewImageWaitView::changeItFrame(bool animated) {
   isCalledTranst_ = true;
   if (!image_ || image_->size().height > image_->size().width) return;
@@ -150,8 +154,7 @@ void NewBigImageViewController::clearData() {
 
 void NewBigImageViewController::makeImageViewFullFrame() {
   if (touchedPosition_ < 0 || touchedPosition_ >= imageviewCount_) return;
-  NewImageWaitView& shown = page(static_cast<std::size_t>(touchedPosition_));
-  ImageWaitViewUserClickImage(shown, shown.imageView());
+  page(static_cast<std::size_t>(touchedPosition_)).imageClicked();
 }
 
 void NewBigImageViewController::showHorizontalImage() {
@@ -168,10 +171,10 @@ void NewBigImageViewController::reSetIsFullImage() {
   for (std::size_t i = 0; i < arrBigWaitImgs_.size(); ++i) page(i).reSetIsBigImage();
 }
 
-void NewBigImageViewController::ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView&) {
-  auto listener = delegate();
-  if (!listener) return;
-  auto& tapped = static_cast<NewImageWaitView&>(view);
-  const int index = static_cast<int>(view.userInfo()["index"].integerValue());
-  listener->BigImageViewControllerDisappearAtIndex(index, tapped.isTheFullImage(), tapped.isImageHorizontal());
+void NewBigImageViewController::ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView&, bool isBigView,
+                                                            bool imageIsHorizontal) {
+  if (auto listener = delegate()) {
+    listener->BigImageViewControllerDisappearAtIndex(static_cast<int>(view.userInfo()["index"].integerValue()), isBigView,
+                                                     imageIsHorizontal);
+  }
 }

@@ -23,6 +23,8 @@ class NewImageWaitView : public ImageWaitView {
   // Lays the picture out by its shape (the band for a wide one, the page's height for an upright).
   void setImage(std::shared_ptr<const platform::Image> image, const std::string& tip, bool autoSize) override;
   void reSetIsBigImage() { isTheFullImage_ = !isTheFullImage_; }
+  // Tells the delegate of the tap with the page's two flags.
+  void imageClicked() override;
   void changeItFrame(bool animated);
   void changeItFrameRotateToNormal(bool animated);
 
@@ -56,7 +58,9 @@ class NewBigImageViewController final : public BigImageViewController {
   void roateImageViewWhenHorizontalToNormal();
   void reSetIsFullImage();
 
-  void ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView& imageView) override;
+  using BigImageViewController::ImageWaitViewUserClickImage;
+  void ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView& imageView, bool isBigView,
+                                   bool imageIsHorizontal) override;
 
   NewImageWaitView& page(std::size_t index) const { return static_cast<NewImageWaitView&>(*waitViews()[index]); }
   // The distance between two pages' left edges.
