@@ -5,13 +5,10 @@
 #include <set>
 
 #include "apps/modules/app_module_data_source.h"
-#include "common/helpers/common.h"
 #include "platform/foundation/file_manager.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
-#include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
-#include "shell/context/cvn_app.h"
 
 namespace {
 
@@ -26,14 +23,6 @@ const platform::Value* moduleWithId(const platform::Array& list, int moduleId) {
     if (appModuleDataSource::getAppModuleItemId(item) == moduleId) return &item;
   }
   return nullptr;
-}
-
-std::string moduleListUrl(const std::string& format) {
-  const CvnApp& app = CvnApp::currentApp();
-  return platform::format("%@?ver=%@&lang=%@&product=%@&token=%@&jb=%d",
-                          {platform::Value(format), platform::Value(app.appInternalVersion()),
-                           platform::Value(app.currentLanguage()), platform::Value("corvane"),
-                           platform::Value(common::deviceToken("")), platform::Value(app.isJailBreakDevice() ? 1 : 0)});
 }
 
 }  // namespace
@@ -125,7 +114,7 @@ void appModuleDataSource::sendServerListRequests() {
                                                         {kFileversionTag, urls.get_Appitem_Fileversion_Format()}};
   for (const auto& [tag, format] : lists) {
     auto request = httpRequestWithASI::create();
-    request->setURL(moduleListUrl(format));
+    request->setURL(CommomURL::appendOlderRequestArgs(format));
     request->setTag(tag);
     request->setDelegate(this);
     requests_.push_back(request);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "apps/apps_test_support.h"
 #include "apps/modules/app_module_data_source.h"
 #include "apps/modules/we_chat_show_data.h"
@@ -275,6 +277,28 @@ TEST_F(ModulesTest, TheListPairsCheckEndsWhenBothAnswersCameAndOnlyThenResets) {
   EXPECT_FALSE(modules().isDownloadPluglistFileComplete());
   EXPECT_FALSE(modules().isDownloadFileversionFileComplete());
   EXPECT_TRUE(modules().pluglistDictionary().isNil());
+}
+
+// A stored token or a language holding query characters adds no field to the lists' queries nor
+// to the WeChat item's.
+TEST_F(ModulesTest, TheRequestQueriesEscapeTheirValues) {
+  platform::UserDefaults::standard().setObject("ab&jb=1", "General.DeviceToken");
+  setLanguage("zh-Hans#x");
+  modules().sendServerListRequests();
+  ASSERT_TRUE(platform::testing::settle());
+  setLanguage("zh-Hans");
+  weChat().requestWechatItemInfo();
+  ASSERT_TRUE(platform::testing::settle());
+  std::map<std::string, std::string> queries;
+  for (const platform::testing::ServedRequest& request : server_.requests()) queries[request.path] = request.query;
+  for (const char* path : {"/corvane/options/t/pluginlist.php", "/corvane/options/t/plugins.php"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(queries[path].find("&lang=zh-Hans%23x&product=corvane&token=ab%26jb%3D1&jb=0"), std::string::npos)
+        << queries[path];
+  }
+  EXPECT_NE(queries["/corvane/options/t/wxservice.php"].find("&lang=zh-Hans&token=ab%26jb%3D1&jb=0"),
+            std::string::npos)
+      << queries["/corvane/options/t/wxservice.php"];
 }
 
 TEST_F(ModulesTest, TheMakerAppsTakeTheirBuiltInDownloadLinksAfresh) {

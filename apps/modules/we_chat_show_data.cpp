@@ -1,6 +1,7 @@
 #include "apps/modules/we_chat_show_data.h"
 
 #include "appearance/skin/skin_manager.h"
+#include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/valide_object.h"
@@ -103,10 +104,11 @@ std::string WeChatShowData::requestUrl() const {
   const std::string base = CommomURL::sharedMyURL().get_AppModuleItem_WeiChatShowRequst_Url();
   if (base.empty()) return {};
   const CvnApp& app = CvnApp::currentApp();
+  // Each value escaped as a query component, as the other older query tails are.
+  auto escaped = [](const std::string& text) { return platform::Value(NSString_CvnExtension::urlEncode(text)); };
   return platform::format("%@?ver=%@&lang=%@&token=%@&jb=%d",
-                          {platform::Value(base), platform::Value(app.appInternalVersion()),
-                           platform::Value(app.currentLanguage()), platform::Value(common::deviceToken("")),
-                           platform::Value(app.isJailBreakDevice() ? 1 : 0)});
+                          {platform::Value(base), escaped(app.appInternalVersion()), escaped(app.currentLanguage()),
+                           escaped(common::deviceToken("")), platform::Value(app.isJailBreakDevice() ? 1 : 0)});
 }
 
 void WeChatShowData::requestWechatItemInfo() {

@@ -322,10 +322,7 @@ void LaunchingImagesManager::removeNotification() {
 void LaunchingImagesManager::checkUpdateNewLaunchingImages() {
   if (isCheckUpdateIng_) return;
   isCheckUpdateIng_ = true;
-  const CvnApp& app = CvnApp::currentApp();
-  const std::string url = CommomURL::sharedMyURL().get_URL_AppItem_Launching() + "?ver=" + app.appInternalVersion() +
-                          "&lang=" + app.currentLanguage() + "&product=corvane&token=" + common::deviceToken("") +
-                          "&jb=" + (app.isJailBreakDevice() ? "1" : "0");
+  const std::string url = CommomURL::appendOlderRequestArgs(CommomURL::sharedMyURL().get_URL_AppItem_Launching());
   std::shared_ptr<httpRequestWithASI> request = httpRequestWithASI::create();
   request->setURL(url);
   request->setTag(kConfigRequestTag);

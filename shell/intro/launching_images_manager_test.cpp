@@ -14,6 +14,7 @@
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/held_reply.h"
 #include "platform/testing/http_test_server.h"
@@ -236,12 +237,15 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
   server.route("/corvane/options/t/launchcfg.php", Reply{.body = "[1, 2, 3]"});
   const Value first = launchConfig(server.url("/holiday.png"), -1, 2, 3);
   takeConfig(first, 2);
+  // A stored token holding query characters adds no field to the query.
+  platform::UserDefaults::standard().setObject("ab&jb=1", "General.DeviceToken");
   manager().checkUpdateNewLaunchingImages();
   EXPECT_TRUE(manager().isCheckUpdateIng());
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_FALSE(manager().isCheckUpdateIng());
   EXPECT_EQ(server.lastRequest().path, "/corvane/options/t/launchcfg.php");
-  EXPECT_NE(server.lastRequest().query.find("product=corvane"), std::string::npos);
+  EXPECT_NE(server.lastRequest().query.find("&product=corvane&token=ab%26jb%3D1&jb=0"), std::string::npos)
+      << server.lastRequest().query;
   EXPECT_EQ(manager().currentLaunchConfig(), first);
   EXPECT_EQ(manager().LaunchingConfigVersion(), 2);
 
