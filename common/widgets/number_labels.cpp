@@ -44,9 +44,6 @@ void scheduleLabelCount(LabelType& label, const char* action, int from, int to, 
     });
   };
   schedule(from, 0);
-  // A count to the number already shown has nothing to step through: every later step would show
-  // the same again, each a wake-up of its own.
-  if (from == to) return;
   LabelCountPlan plan = planLabelCount(from, to, total, step);
   double delay = 0;
   for (long i = 1; i <= plan.steps; ++i) {

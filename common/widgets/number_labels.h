@@ -4,9 +4,9 @@
 // NumberLabel and TextScrollingLabel count an integer from one value to another in timed steps:
 // the start value at once, then from + increment·i after i step times (increment = (to − from) /
 // (total ÷ step), never past the target), then the target itself after the total time; a count to the
-// number it starts from shows it once, at once. Starting a count cancels the steps of the one before. TextScrollingLabel shows a fixed text after the
-// number ("120MB"). The steps are delayed calls of the main loop that belong to the label: they
-// are cancelled when it goes.
+// number it starts from steps through that number alike. Starting a count cancels the steps of the
+// one before. TextScrollingLabel shows a fixed text after the number ("120MB"). The steps are
+// delayed calls of the main loop that belong to the label: they are cancelled when it goes.
 //
 // KLabel counts a time of day "HH  MM" from one number of seconds to another in 0.01 s steps, each
 // closing 1/(steps left) of the distance, or cycles its text colour through a list (at least three

@@ -73,15 +73,16 @@ TEST(NumberLabelTest, TheFontVariantSizesTheLabelToEachNumber) {
   EXPECT_EQ(label->frame().width(), platform::measureText("1000", platform::Font::systemFont(20)).width + 3);
 }
 
-// A refresh that finds the number unchanged steps through nothing: it shows (and sizes) the number
-// once and leaves no step to wake the loop, and it still stops a count under way to another number.
-TEST(NumberLabelTest, ACountToTheNumberShownLeavesNoSteps) {
+// A count to the number already shown steps through it as any count does: a text set during it
+// without a cancel gives way to the count's later steps and its target. A new count still stops one
+// under way to another number.
+TEST(NumberLabelTest, ACountToTheNumberShownStepsToItsTargetAsAnyOther) {
   const platform::Font font = platform::Font::systemFont(20);
   struct Case {
     const char* shown;
     int to;
-    bool stepsLeft;
-  } cases[] = {{"57", 57, false}, {"56", 57, true}, {"58", 57, true}, {"0", 0, false}};
+    const char* firstStep;  // shown 0.1 s in
+  } cases[] = {{"57", 57, "57"}, {"56", 57, "56"}, {"58", 57, "57"}, {"0", 0, "0"}};
   for (const Case& c : cases) {
     auto label = std::make_shared<NumberLabel>(platform::Rect(10, 20, 100, 40));
     label->setAnimationDuration(0.6);
@@ -91,8 +92,11 @@ TEST(NumberLabelTest, ACountToTheNumberShownLeavesNoSteps) {
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(label->text(), c.shown) << c.shown;
     EXPECT_EQ(label->frame().width(), platform::measureText(c.shown, font).width + 3) << c.shown;
-    EXPECT_EQ(std::isinf(platform::RunLoop::main().nextWakeDate()), !c.stepsLeft) << c.shown;
-    platform::RunLoop::main().advanceBy(0.6);
+    label->setText("--");
+    platform::RunLoop::main().advanceBy(0.15);
+    EXPECT_EQ(label->text(), c.firstStep) << c.shown;
+    label->setText("--");
+    platform::RunLoop::main().advanceBy(0.45);
     EXPECT_EQ(label->text(), std::to_string(c.to)) << c.shown;
   }
 
