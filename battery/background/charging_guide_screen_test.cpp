@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battery/background/charging_guide_banner.h"
 #include "battery/background/charging_guide_utility.h"
+#include "battery/background/charging_guide_view_cell.h"
 #include "battery/background/charging_guide_view_controller.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -50,6 +54,33 @@ TEST(ChargingGuideStepsTest, OneGroupPerFailingCauseWithTheNotificationRowsOfIts
   EXPECT_EQ(ChargingGuideViewController::configRemoteAlertImageName(), "cg_remote_alert_chinese.png");
   platform::Languages::setPreferred({"ja"});
   EXPECT_EQ(ChargingGuideViewController::configSuccessImageName(), "cg_setting_success_japanese.png");
+}
+
+// Beside the wide pictures of the notification steps the text has 152.5 points: every step of
+// every language reads whole, on the lines its label draws and within its height.
+TEST(ChargingGuideStepsTest, EveryStepReadsWholeInItsCell) {
+  using Utility = ChargingGuideUtility;
+  for (const char* language : {"zh-Hans", "zh-Hant", "en", "ja"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    const auto groups = ChargingGuideViewController::itemsForProblems(
+        Utility::kBackgroundRefresh | Utility::kRemotePushSound | Utility::kRemotePushAlert | Utility::kNoDisturbing);
+    ChargingGuideViewCell cell(platform::TableViewCellStyle::Default, ChargingGuideViewCell::kIdentifier);
+    for (const auto& group : groups) {
+      for (const ChargingGuideItem& item : group) {
+        cell.layoutWidget(platform::Value::dictionary(
+            {{ChargingGuideViewCell::kTitleKey, item.titleText},
+             {ChargingGuideViewCell::kImageNameKey, item.imageName},
+             {ChargingGuideViewCell::kImageSizeKey,
+              platform::Value::dictionary({{"width", item.imageSize.width}, {"height", item.imageSize.height}})}}));
+        const platform::Label& label = cell.label();
+        const platform::Size whole = platform::measureText(label.text(), label.font(), {label.frame().width(), 0});
+        const int lines = static_cast<int>(std::lround(whole.height / label.font().lineHeight()));
+        EXPECT_LE(lines, label.numberOfLines()) << language << ": " << item.titleText;
+        EXPECT_LE(whole.height, label.frame().height()) << language << ": " << item.titleText;
+      }
+    }
+  }
 }
 
 class RecordingGuideBannerDelegate : public ChargingGuideBannerDelegate {

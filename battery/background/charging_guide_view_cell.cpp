@@ -32,6 +32,8 @@ ChargingGuideViewCell::ChargingGuideViewCell(platform::TableViewCellStyle style,
   label_->setBackgroundColor(platform::Color::clearColor());
   label_->setTextColor(platform::Color::whiteColor());
   label_->setFont(platform::Font::systemFont(14));
+  // Beside the wide pictures of the notification steps the label is 152.5 points wide: the longer
+  // steps need a second line there, which the label's 35 points hold.
   label_->setNumberOfLines(2);
   contentView()->addSubview(label_);
 }

@@ -19,11 +19,14 @@
 #include "battery/charging/charging_water_flow_view.h"
 #include "common/widgets/page_controls.h"
 #include "platform/device/accelerometer.h"
+#include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
 
 namespace {
 
@@ -130,12 +133,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, ChargingTabGallery,
                            return name + (info.param.fourInch ? "FourInch" : "ThreeAndAHalfInch");
                          });
 
-class ChargingGuideGallery : public ::testing::TestWithParam<const char*> {};
+class ChargingGuideGallery : public ::testing::TestWithParam<ChargingGalleryCase> {};
 
 TEST_P(ChargingGuideGallery, TheGuideWithEveryProblemAndWithNone) {
-  platform::Languages::setPreferred({GetParam()});
+  platform::Languages::setPreferred({GetParam().language});
   platform::dropLocalizedStringCache();
   UINavigationBar_Additions::initImageDictionary();
+  (void)platform::Device::current().modelIdentifier();
+  platform::Screen::setMainBounds({320, GetParam().fourInch ? 568.0 : 480.0});
+  const std::string suffix = std::string(GetParam().fourInch ? "4in_" : "3.5in_") + GetParam().language + ".png";
   platform::Application& app = platform::Application::shared();
   app.setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Denied);
   app.registerForRemoteNotificationTypes(1);
@@ -149,7 +155,12 @@ TEST_P(ChargingGuideGallery, TheGuideWithEveryProblemAndWithNone) {
   EXPECT_GE(guide->items().size(), 2u);
   const std::string folder = (std::filesystem::current_path() / "gallery").string();
   std::filesystem::create_directories(folder);
-  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_" + GetParam() + ".png"));
+  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_" + suffix));
+  // The last steps, with the wide pictures of the notification settings beside their texts.
+  platform::TableView& table = *guide->tableView();
+  table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().size.height)}, false);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_end_" + suffix));
 
   app.setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Available);
   app.registerForRemoteNotificationTypes(1 | 2 | 4);
@@ -157,12 +168,15 @@ TEST_P(ChargingGuideGallery, TheGuideWithEveryProblemAndWithNone) {
   guide->applicationWillEnterForeground();
   platform::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(guide->items().empty());
-  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_allset_" + GetParam() + ".png"));
+  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_allset_" + suffix));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ChargingGuideGallery, ::testing::Values("zh-Hans", "en"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param[0] == 'z' ? "Chinese" : "English");
+INSTANTIATE_TEST_SUITE_P(Screens, ChargingGuideGallery,
+                         ::testing::Values(ChargingGalleryCase{"zh-Hans", false}, ChargingGalleryCase{"zh-Hans", true},
+                                           ChargingGalleryCase{"en", false}, ChargingGalleryCase{"en", true}),
+                         [](const ::testing::TestParamInfo<ChargingGalleryCase>& info) {
+                           return std::string(info.param.language[0] == 'z' ? "Chinese" : "English") +
+                                  (info.param.fourInch ? "FourInch" : "ThreeAndAHalfInch");
                          });
 
 }  // namespace
