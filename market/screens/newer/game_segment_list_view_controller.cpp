@@ -42,6 +42,7 @@ void GameSegmentListViewController::buildLists() {
   // The first table is the shorter one, as the layout has it.
   const Rect newestFrame(0, 40, screen.width, screen.height - (common::isIphone5orTouch5() ? 236 : 146));
   layList(kNewest, newestFrame, false);
+  addAlbumLoadingArea();
   configLoadingView();
   for (int list : {kNewest, kHottest}) pagedList(list).refreshing = true;
   requestPage(kNewest, 1);
@@ -61,6 +62,12 @@ void GameSegmentListViewController::addDecoration() {
   const Rect frame = table.frame();
   view()->insertSubviewAbove(gameListBorder("kAppMarketViewBorderBotton.png", Rect(0, frame.minY(), 320, 12)), &table);
   view()->insertSubviewAbove(gameListBorder("kAppMarketViewBorderTop.png", Rect(0, frame.maxY() - 12, 320, 12)), &table);
+}
+
+void GameSegmentListViewController::reloadAlbumView(const std::optional<platform::Value>& object) {
+  showAlbumLayoutTable(kNewest, object.has_value());
+  loadingView_->stopAnimation();
+  if (!object) tableView(kNewest).reloadData();
 }
 
 void GameSegmentListViewController::segmentBarDidSelectIndex(MarketSegmentBar&, int index) {

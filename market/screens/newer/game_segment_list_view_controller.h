@@ -9,6 +9,7 @@
 // report position "1002". Main thread.
 
 #include <memory>
+#include <optional>
 
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 
@@ -29,6 +30,9 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
   // The pattern's settling for games or apps; a screen of any other type has no list to wait for
   // and hides the loading view.
   void configLoadingView() override;
+  // Shows the newest table and stops the loading view; without an object the table reloads, with
+  // one the layout's loading icon shows instead.
+  void reloadAlbumView(const std::optional<platform::Value>& object);
   // The reply types of the two segments' lists.
   int newestReplyType() const { return type_ == kGames ? 23 : 24; }
   int hottestReplyType() const { return type_ == kGames ? 27 : 28; }

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
@@ -185,6 +188,39 @@ TEST_F(MarketAlbumListsTest, AnAlbumWithoutADescriptionShowsItsCaptionOverAnEmpt
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(failed->loadingView().superview(), nullptr) << "the spinner goes";
   EXPECT_EQ(failed->headerView(), nullptr);
+}
+
+// --- The album layout ----------------------------------------------------------------------------------
+
+// Both screens laid out from the album's layout carry its message area: hidden from the view's load
+// on, its label in the album's loading colours. A reload shows the table and stops the spinner, and
+// shows the area's icon only when it was given an object.
+TEST_F(MarketAlbumListsTest, TheAlbumLayoutsMessageAreaStaysHiddenAndItsIconFollowsTheReloadsObject) {
+  auto album = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 7}})));
+  auto games = push(GameSegmentListViewController::initWithType(4));
+  ASSERT_TRUE(platform::testing::settle());
+  using Reload = std::function<void(const std::optional<Value>&)>;
+  const std::pair<NewMarketAppListViewController*, Reload> cases[] = {
+      {album.get(), [&](const std::optional<Value>& object) { album->reloadAlbumView(object); }},
+      {games.get(), [&](const std::optional<Value>& object) { games->reloadAlbumView(object); }}};
+  for (const auto& [screen, reload] : cases) {
+    ASSERT_NE(screen->albumLoadingView(), nullptr);
+    EXPECT_TRUE(screen->albumLoadingView()->isHidden());
+    EXPECT_TRUE(screen->loadingIconView()->isHidden());
+    const platform::Label& label = *screen->loadingViewLabel();
+    EXPECT_EQ(label.textColor(), UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+    EXPECT_EQ(label.shadowColor(), UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
+    EXPECT_EQ(label.shadowOffset(), platform::Size(0, 1));
+    screen->tableView().setHidden(true);
+    screen->loadingView().startAnimation();
+    reload(Value("more"));
+    EXPECT_FALSE(screen->tableView().isHidden());
+    EXPECT_TRUE(screen->loadingView().isHidden());
+    EXPECT_TRUE(screen->albumLoadingView()->isHidden());
+    EXPECT_FALSE(screen->loadingIconView()->isHidden());
+    reload(std::nullopt);
+    EXPECT_TRUE(screen->loadingIconView()->isHidden());
+  }
 }
 
 // --- Newest and hottest -------------------------------------------------------------------------------

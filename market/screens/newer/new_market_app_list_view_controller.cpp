@@ -14,6 +14,8 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -114,6 +116,29 @@ MarketSegmentBar& NewMarketAppListViewController::addSegmentBar(std::shared_ptr<
   segmentBar_->setDelegate(std::static_pointer_cast<NewMarketAppListViewController>(shared_from_this()));
   view()->addSubview(segmentBar_);
   return *segmentBar_;
+}
+
+void NewMarketAppListViewController::addAlbumLoadingArea() {
+  albumLoadingView_ = std::make_shared<platform::View>(Rect(80, 100, 160, 140));
+  albumLoadingView_->setBackgroundColor(platform::Color::clearColor());
+  loadingIconView_ = std::make_shared<platform::ImageView>(Rect(51.5, 0, 57, 57));
+  albumLoadingView_->addSubview(loadingIconView_);
+  loadingViewLabel_ = std::make_shared<platform::Label>(Rect(0, 90, 160, 30));
+  loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
+  loadingViewLabel_->setBackgroundColor(platform::Color::clearColor());
+  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+  loadingViewLabel_->setShadowOffset({0, 1});
+  loadingViewLabel_->setShadowColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
+  albumLoadingView_->addSubview(loadingViewLabel_);
+  albumLoadingView_->setHidden(true);
+  loadingIconView_->setHidden(true);
+  view()->insertSubviewBelow(albumLoadingView_, loadingView_.get());
+}
+
+void NewMarketAppListViewController::showAlbumLayoutTable(int list, bool withObject) {
+  tableView(list).setHidden(false);
+  if (albumLoadingView_) albumLoadingView_->setHidden(true);
+  if (loadingIconView_) loadingIconView_->setHidden(!withObject);
 }
 
 void NewMarketAppListViewController::goBack() {

@@ -35,6 +35,11 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 
+namespace platform {
+class ImageView;
+class Label;
+}  // namespace platform
+
 class NewMarketAppListViewController : public platform::ViewController,
                                        public platform::TableViewDataSource,
                                        public platform::TableViewDelegate,
@@ -83,6 +88,12 @@ class NewMarketAppListViewController : public platform::ViewController,
   int currentSegment() const { return currentSegment_; }
   MarketSegmentBar* segmentBar() const { return segmentBar_.get(); }
   bool shareMode() const { return shareMode_; }
+  // The album layout's message area, on the screens laid out from it (none elsewhere): a plain
+  // view holding an icon and a label in the album's loading colours, hidden with its icon from the
+  // view's load on. Nothing puts a text or a picture in it.
+  platform::View* albumLoadingView() const { return albumLoadingView_.get(); }
+  platform::ImageView* loadingIconView() const { return loadingIconView_.get(); }
+  platform::Label* loadingViewLabel() const { return loadingViewLabel_.get(); }
 
   // Shows the list of the segment and hides the others; an index without a list changes nothing.
   virtual void setTableAppear(int index);
@@ -149,6 +160,11 @@ class NewMarketAppListViewController : public platform::ViewController,
   void goBack();
   // The market back button in the left bar position.
   void addBackButton();
+  // The album layout's message area, hidden, over the lists.
+  void addAlbumLoadingArea();
+  // The album layout's reload: the list's table shown and the message area hidden; its icon shows
+  // only when the reload was given an object.
+  void showAlbumLayoutTable(int list, bool withObject);
   // Moves `from` to fromX and `to` (first placed at toStart and shown) to x 0 over 0.3 s, then
   // chooses the segment on the bar.
   void slide(int fromList, double fromX, int toList, double toStart, int segment);
@@ -168,6 +184,9 @@ class NewMarketAppListViewController : public platform::ViewController,
   std::vector<PagedList> lists_;
   std::shared_ptr<LoadingView> loadingView_;
   std::shared_ptr<MarketSegmentBar> segmentBar_;
+  std::shared_ptr<platform::View> albumLoadingView_;
+  std::shared_ptr<platform::ImageView> loadingIconView_;
+  std::shared_ptr<platform::Label> loadingViewLabel_;
   int currentSegment_ = 0;
   bool shareMode_ = false;
 

@@ -54,6 +54,7 @@ void RecommendAlbumAppListViewController::buildLists() {
   PagedList& list = layList(0, tableFrame, false);
   // No pull-to-refresh here: the album is asked once.
   list.header->removeFromSuperview();
+  addAlbumLoadingArea();
   batteryLoadingView_ = std::make_shared<LoadingView>(Rect(0, 130, 320, 50));
   view()->addSubview(batteryLoadingView_);
   batteryLoadingView_->startAnimation();
@@ -61,7 +62,7 @@ void RecommendAlbumAppListViewController::buildLists() {
   std::weak_ptr<RecommendAlbumAppListViewController> weak =
       std::static_pointer_cast<RecommendAlbumAppListViewController>(shared_from_this());
   platform::performAfterDelay(weak_from_this(), "reloadAlbumView:", {}, kWireDelay, [weak] {
-    if (auto page = weak.lock()) page->reloadAlbumView();
+    if (auto page = weak.lock()) page->reloadAlbumView(std::nullopt);
   });
   addSwipeBack();
 }
@@ -109,13 +110,13 @@ void RecommendAlbumAppListViewController::onReply(const AppInfoReply& reply) {
   showFailureToast(status);
 }
 
-void RecommendAlbumAppListViewController::reloadAlbumView() {
-  PagedList& list = pagedList(0);
-  list.table->setHidden(false);
+void RecommendAlbumAppListViewController::reloadAlbumView(const std::optional<platform::Value>& object) {
+  showAlbumLayoutTable(0, object.has_value());
   batteryLoadingView_->stopAnimation();
   configLoadingView();
   showTable(0);
-  std::weak_ptr<platform::TableView> table = list.table;
+  if (object) return;
+  std::weak_ptr<platform::TableView> table = pagedList(0).table;
   platform::performAfterDelay(weak_from_this(), "reloadTableView", {}, kReloadDelay, [table] {
     if (auto shown = table.lock()) shown->reloadData();
   });

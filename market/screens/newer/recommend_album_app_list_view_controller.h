@@ -9,6 +9,7 @@
 // Main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "market/data/newer/app_item_wrapper.h"
@@ -39,8 +40,9 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   void scrollViewDidScroll(platform::ScrollView&) override {}
   void scrollViewDidEndDragging(platform::ScrollView&, bool) override {}
 
-    // Wires the table, shows it and reloads it a moment later.
-  void reloadAlbumView();
+  // Wires the table and shows it; without an object it reloads it a moment later, with one the
+  // layout's loading icon shows instead.
+  void reloadAlbumView(const std::optional<platform::Value>& object);
   // The header (once) and the rows.
   void reloadAll();
   // The description as shown: the answer's text, or empty.
