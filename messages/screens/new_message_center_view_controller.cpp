@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "appearance/skin/skin_manager.h"
-#include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_event_types.h"
@@ -84,7 +83,10 @@ void NewMessageCenterViewController::viewDidLoad() {
 
 void NewMessageCenterViewController::buildList() {
   const Rect bounds = view()->bounds();
-  const double height = bounds.size.height - (common::isIos7() ? 64 : 44);
+  // The page's view comes as the screen less the status bar on every system, so the list is that
+  // less the navigation bar; less 64 on iOS 7 counted the status bar twice and stopped 20 points
+  // above the screen's bottom.
+  const double height = bounds.size.height - 44;
   functionTableView_ = std::make_shared<FunctionDirectionTableView>(Rect(0, 0, bounds.size.width, height));
   functionTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   functionTableView_->setShowsVerticalScrollIndicator(false);

@@ -324,6 +324,19 @@ TEST_F(MessageCenterPageTest, UntitledMessagesLeaveAnEmptyPageWhoseDeleteButtonG
   EXPECT_EQ(page->functionTableView()->numberOfRowsInSection(0), 0);
 }
 
+// The list fills the page from under the navigation bar down to the screen's bottom (the tab bar is
+// hidden while the page shows), so its last row is not cut over an empty band, on either screen.
+TEST_F(MessageCenterPageTest, TheListReachesTheScreensBottom) {
+  for (double height : {480.0, 568.0}) {
+    SCOPED_TRACE(height);
+    auto page = showCenter(height);
+    const platform::Rect list =
+        page->functionTableView()->convertRectToView(page->functionTableView()->bounds(), nullptr);
+    EXPECT_EQ(list.origin.y, 64);
+    EXPECT_EQ(list.maxY(), height);
+  }
+}
+
 // The entrance runs at every appearance: a page left in the middle of its entrance comes back
 // locked, runs its entrance again and then takes touches, delete-all on.
 TEST_F(MessageCenterPageTest, APageLeftDuringItsEntranceRunsItAgainOnComingBackAndThenTakesTouches) {
