@@ -32,13 +32,16 @@
 #include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
@@ -274,6 +277,27 @@ TEST_F(ModuleGridTest, TheWeChatScreenCopiesTheAccountAndOpensWeChatLater) {
   platform::RunLoop::main().advanceBy(2.9);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), WeChatViewController::kStorePage);
+}
+
+// The open runs 3 s after the press also when the person went back at once and the page is gone.
+TEST_F(ModuleGridTest, TheWeChatOpenRunsAfterABackWithinTheDelay) {
+  show();
+  auto page = WeChatViewController::create();
+  const std::weak_ptr<WeChatViewController> shown = page;
+  navigation_->pushViewController(std::move(page), false);
+  platform::testing::settleFor(1);
+  const platform::testing::UserPath user;
+  ASSERT_TRUE(user.tap("打开微信"));
+  EXPECT_EQ(platform::Pasteboard::general().string(), "corvane");
+  const std::shared_ptr<platform::Button> back = navigation_->navigationBar().backButton();
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(user.tap(*back));
+  platform::testing::settleFor(1);
+  ASSERT_TRUE(shown.expired()) << "the page went with the back";
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  platform::testing::settleFor(2.5);
+  ASSERT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), WeChatViewController::kStorePage);
 }
 

@@ -38,11 +38,15 @@ std::shared_ptr<platform::Button> weChatButton(const Rect& frame, const char* ti
   return button;
 }
 
-// Copies the account's name, says so and opens WeChat a little later.
-void copyAccountAndOpenWeChat(const std::shared_ptr<platform::ViewController>& page, bool counted) {
+// Names the delayed open for cancelling; nothing cancels it.
+const char kOpenWeChatTarget = 0;
+
+// Copies the account's name, says so and opens WeChat a little later. The open holds nothing of the
+// page that asked for it, so it keeps the toast's promise also after the person went back.
+void copyAccountAndOpenWeChat(bool counted) {
   platform::Pasteboard::general().setString(WeChatShowData::kAccountName);
   kAppToastView::showText(platform::localizedString(kWeChatToastKey));
-  platform::performAfterDelay(std::weak_ptr<const void>(page), "openWeChat", {}, WeChatViewController::kOpenDelay,
+  platform::performAfterDelay(&kOpenWeChatTarget, "openWeChat", {}, WeChatViewController::kOpenDelay,
                               [counted] { WeChatViewController::openWeChat(counted); });
 }
 
@@ -117,7 +121,7 @@ void WeChatViewController::loadDefaultView() {
   view()->addSubview(howButton_);
 }
 
-void WeChatViewController::toAttentionRightNow() { copyAccountAndOpenWeChat(shared_from_this(), true); }
+void WeChatViewController::toAttentionRightNow() { copyAccountAndOpenWeChat(true); }
 
 void WeChatViewController::openWeChat(bool counted) {
   if (counted) {
@@ -177,5 +181,5 @@ void HowToAttentionViewController::viewDidAppear(bool animated) {
 
 void HowToAttentionViewController::toAttentionRightNow() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("howToAttentionView.howToAttentionClick");
-  copyAccountAndOpenWeChat(shared_from_this(), false);
+  copyAccountAndOpenWeChat(false);
 }
