@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+
 #include "apps/apps_test_support.h"
 #include "apps/blacklist/blacklist_detector.h"
 #include "apps/blacklist/remote_black_list_helper.h"
@@ -26,6 +29,32 @@ Value blacklistEntry(const std::string& scheme, const std::string& name, const s
                             {"dangerinfo", Value::dictionary({{language, Value(name + " data goes")}})}});
 }
 
+// The first bytes of a PNG that declares the sides: all a judge of its size reads.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  auto bigEndian = [&bytes](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
+  };
+  bigEndian(13);
+  bytes += "IHDR";
+  bigEndian(width);
+  bigEndian(height);
+  bytes += std::string("\x08\x06\x00\x00\x00", 5) + std::string(4, '\0');
+  return bytes;
+}
+
+// As many entries, each naming a scheme of its own: "app0", "app1" and on.
+Value listOfApps(std::size_t count, const std::string& name, const std::string& icon) {
+  platform::Array entries;
+  for (std::size_t i = 0; i < count; ++i) entries.push_back(blacklistEntry("app" + std::to_string(i) + "://", name, icon));
+  return Value(std::move(entries));
+}
+
+// The schemes of listOfApps(count) installed, and the others given.
+void installApps(std::size_t count, std::set<std::string> others = {}) {
+  for (std::size_t i = 0; i < count; ++i) others.insert("app" + std::to_string(i));
+  appstest::installSchemes(std::move(others));
+}
 
 std::string blacklistZip(const Value& list) {
   const std::string path = platform::testing::homePath() + "/blacklist.zip";
@@ -157,9 +186,8 @@ TEST_F(BlacklistUpdateTest, AStoredVersionBelowTheFirstCountedOneGoesWithItsFold
 TEST_F(BlacklistUpdateTest, AListOverTheBoundIsRefusedWholeAndOneAtItServes) {
   const std::size_t most = RemoteBlackListHelper::kMostBlacklistEntries;
   runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
-  auto listOf = [](std::size_t count) {
-    return Value(platform::Array(count, blacklistEntry("remote://", "Many", "remote")));
-  };
+  auto listOf = [](std::size_t count) { return listOfApps(count, "Many", "remote"); };
+  installApps(most, {"remote"});
   {
     platform::LogCapture log;
     runCheck(Reply{200, {}, R"({"v":2013111206})"}, Reply{200, {}, blacklistZip(listOf(most + 1))});
@@ -194,10 +222,10 @@ TEST_F(BlacklistDetectorTest, OnlyInstalledAppsWithTextsInOneLanguageAndAnIconNa
   noIconName.remove("icon");
   Value mixed = blacklistEntry("a://", "Mixed", "a", "en");
   mixed.mutableDictionary()["dangerinfo"] = Value::dictionary({{"zh-Hans", "x"}});
-  useList(Value::array({blacklistEntry("a://", "Chinese", "a", "zh-Hans"), blacklistEntry("a://", "Default", "missing"),
+  useList(Value::array({blacklistEntry("a://", "Chinese", "a", "zh-Hans"), blacklistEntry("c://", "Default", "missing"),
                         blacklistEntry("b://", "NotInstalled", "a"), mixed, noIconName, Value("not an entry"),
-                        blacklistEntry("a://", "English", "a", "en")}));
-  appstest::installSchemes({"a"});
+                        blacklistEntry("d://", "English", "a", "en")}));
+  appstest::installSchemes({"a", "c", "d"});
   std::optional<std::vector<BlacklistedApp>> apps = BlacklistDetector::detect();
   ASSERT_TRUE(apps);
   ASSERT_EQ(apps->size(), 2u);
@@ -231,17 +259,51 @@ TEST_F(BlacklistDetectorTest, AListThatIsNoArrayAnswersNothingOnTheMainThread) {
 // detector asks for it, so that the shipped list serves and the next check downloads anew.
 TEST_F(BlacklistDetectorTest, AStoredListOverTheBoundIsDroppedAsItLoads) {
   const std::size_t most = RemoteBlackListHelper::kMostBlacklistEntries;
-  useList(Value(platform::Array(most, blacklistEntry("a://", "Many", "a"))));
-  appstest::installSchemes({"a"});
+  useList(listOfApps(most, "Many", "a"));
+  installApps(most);
   EXPECT_EQ(BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>()).size(), most);
 
-  useList(Value(platform::Array(most + 1, blacklistEntry("a://", "Many", "a"))));
+  useList(listOfApps(most + 1, "Many", "a"));
   platform::LogCapture log;
   EXPECT_EQ(RemoteBlackListHelper::sharedInstance().curruntNewestBlackListFolder(),
             RemoteBlackListHelper::resourcesFolder());
   EXPECT_TRUE(log.contains("the stored blacklist is dropped: its list holds 129 entries, more than 128"));
   EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList"));
   EXPECT_EQ(storedVersion(), 0);
+}
+
+// A list at its bound whose entries all name one scheme shows one app; the icons are judged by the
+// sides their files declare, the "@2x" file beside the named one included.
+TEST_F(BlacklistDetectorTest, OneAppPerSchemeAndIconsDeclaringMorePixelsThanAnIconNeedsAreRefused) {
+  const std::string folder = platform::testing::homePath() + "/Documents/remoteBlackList/remoteblacklist.bundle";
+  useList(Value(platform::Array(RemoteBlackListHelper::kMostBlacklistEntries, blacklistEntry("weixin://", "Chat", "a"))));
+  platform::files::writeFile(folder + "/a.jpg", pngHeader(4000, 4000));
+  appstest::installSchemes({"weixin"});
+  {
+    platform::LogCapture log;
+    const std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_TRUE(apps[0].iconPath.ends_with("mbAppInfoPlaceholder@2x.png")) << apps[0].iconPath;
+    EXPECT_TRUE(log.contains("an icon is refused, its 4000 x 4000 pixels pass the 1048576 an icon may have: a"));
+  }
+
+  struct Case {
+    std::string one, twoX;
+    bool kept;
+  };
+  for (const Case& c : {Case{pngHeader(1024, 1024), "", true}, Case{pngHeader(1025, 1024), "", false},
+                        Case{pngHeader(1, 1048577), "", false}, Case{pngHeader(120, 120), pngHeader(120, 120), true},
+                        Case{pngHeader(120, 120), pngHeader(4000, 4000), false}, Case{"", pngHeader(2000, 2000), false}}) {
+    useList(Value::array({blacklistEntry("weixin://", "Chat", "b"), blacklistEntry("weixin://x", "Again", "b"),
+                          blacklistEntry("WEIXIN://", "Again", "b")}));
+    platform::files::remove(folder + "/b.jpg");
+    platform::files::remove(folder + "/b@2x.jpg");
+    if (!c.one.empty()) platform::files::writeFile(folder + "/b.jpg", c.one);
+    if (!c.twoX.empty()) platform::files::writeFile(folder + "/b@2x.jpg", c.twoX);
+    const std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].iconPath.ends_with("mbAppInfoPlaceholder@2x.png"), !c.kept) << apps[0].iconPath;
+  }
 }
 
 }  // namespace

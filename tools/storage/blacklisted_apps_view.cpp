@@ -4,9 +4,11 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "tools/memory/touch_pause.h"
 
@@ -21,6 +23,10 @@ std::shared_ptr<platform::Label> blacklistLabel(const platform::Rect& frame, dou
 }
 
 }  // namespace
+
+platform::PixelSides BlacklistedAppsView::iconDrawn() {
+  return platform::ImageCache::pixelsDrawn({kIconSide, kIconSide}, platform::Screen::main().scale());
+}
 
 BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vector<BlacklistedApp> apps)
     : View(frame), apps_(std::move(apps)) {
@@ -38,10 +44,10 @@ BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vecto
   iconsScrollView_->setShowsHorizontalScrollIndicator(false);
   iconsScrollView_->setContentSize({static_cast<double>(apps_.size()) * 51, 36});
   for (std::size_t i = 0; i < apps_.size(); ++i) {
-    auto button = std::make_shared<platform::Button>(platform::Rect(static_cast<double>(i) * 51, 0, 36, 36));
+    auto button = std::make_shared<platform::Button>(platform::Rect(static_cast<double>(i) * 51, 0, kIconSide, kIconSide));
     button->setTag(kFirstIconTag + static_cast<int>(i));
     // An icon file that cannot be read leaves the button without a picture.
-    button->setImage(platform::Image::fromFile(apps_[i].iconPath), platform::ControlState::kNormal);
+    button->setImage(platform::Image::fromFile(apps_[i].iconPath, iconDrawn()), platform::ControlState::kNormal);
     button->layer().setCornerRadius(8);
     button->setClipsToBounds(true);
     const int index = static_cast<int>(i);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/image.h"
 #include "platform/ui/view.h"
 #include "tools/ports/storage_clean_apps_port.h"
 
@@ -18,6 +19,10 @@ class ScrollView;
 class BlacklistedAppsView : public platform::View {
  public:
   static constexpr int kFirstIconTag = 5678;
+  static constexpr double kIconSide = 36;
+
+  // The pixels an icon is decoded at: its button's side on this screen, not the file's own.
+  static platform::PixelSides iconDrawn();
 
   BlacklistedAppsView(const platform::Rect& frame, std::vector<BlacklistedApp> apps);
 
