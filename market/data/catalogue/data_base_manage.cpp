@@ -42,6 +42,16 @@ constexpr std::size_t kCatalogueIdsPerDelete = 500;
 
 std::string quoted(std::string_view column) { return "\"" + std::string(column) + "\""; }
 
+// SQL for the bytes a row's values of the columns hold, NULL counting none.
+template <std::size_t N>
+std::string bytesOfColumns(const std::array<std::string_view, N>& columns) {
+  std::string sum;
+  for (std::string_view column : columns) {
+    sum += (sum.empty() ? "ifnull(length(CAST(" : " + ifnull(length(CAST(") + quoted(column) + " AS BLOB)), 0)";
+  }
+  return sum;
+}
+
 std::string placeholders(std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ",?";
@@ -317,6 +327,76 @@ std::optional<std::size_t> dataBaseManage::trimTable(const char* table, std::siz
       [&] { return deleteIds(table, *doomed) && (!withScreenshots || deleteIds("images", *doomed)); });
   if (!removed) return std::nullopt;
   return doomed->size();
+}
+
+std::optional<std::size_t> dataBaseManage::pragmaNumber(const char* name) {
+  platform::SqliteResultSet rows = db_.executeQuery(std::string("PRAGMA ") + name);
+  if (!rows.next() || db_.hadError()) return std::nullopt;
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, rows.columnAtIndex(0).integerValue()));
+}
+
+std::optional<std::size_t> dataBaseManage::usedBytes() {
+  const std::optional<std::size_t> pages = pragmaNumber("page_count");
+  const std::optional<std::size_t> free = pragmaNumber("freelist_count");
+  const std::optional<std::size_t> pageSize = pragmaNumber("page_size");
+  if (!pages || !free || !pageSize) return std::nullopt;
+  return (*pages - std::min(*pages, *free)) * *pageSize;
+}
+
+// Each table gives up the same share of the bytes its rows hold, its oldest rows first: the pages
+// in use shrink with the values in them.
+std::optional<std::size_t> dataBaseManage::trimToBytes(std::size_t most, std::size_t trimmedTo,
+                                                       const std::set<std::string, std::less<>>& sparedApps) {
+  const std::optional<std::size_t> used = usedBytes();
+  if (!used) return std::nullopt;
+  if (*used <= most) return 0;
+  const double share = 1.0 - static_cast<double>(std::min(trimmedTo, *used)) / static_cast<double>(*used);
+  const std::optional<std::vector<std::string>> apps = oldestIdsHolding("apps", share, sparedApps);
+  const std::optional<std::vector<std::string>> albums = oldestIdsHolding("albums", share, {});
+  if (!apps || !albums) return std::nullopt;
+  const bool removed = db_.inTransaction(
+      [&] { return deleteIds("apps", *apps) && deleteIds("images", *apps) && deleteIds("albums", *albums); });
+  if (!removed) return std::nullopt;
+  // Freed pages are reused by later writes; past the bound they are given back, so that a file
+  // that had grown large shrinks once.
+  const std::optional<std::size_t> free = pragmaNumber("freelist_count");
+  const std::optional<std::size_t> pageSize = pragmaNumber("page_size");
+  if (free && pageSize && *free * *pageSize > most) db_.executeUpdate("VACUUM");
+  return apps->size() + albums->size();
+}
+
+std::optional<std::vector<std::string>> dataBaseManage::oldestIdsHolding(
+    const char* table, double share, const std::set<std::string, std::less<>>& spared) {
+  const std::optional<std::vector<std::pair<std::string, std::size_t>>> rows = rowBytes(table);
+  if (!rows) return std::nullopt;
+  std::size_t total = 0;
+  for (const auto& row : *rows) total += row.second;
+  const double wanted = share * static_cast<double>(total);
+  std::vector<std::string> ids;
+  double freed = 0;
+  for (const auto& [id, bytes] : *rows) {
+    if (freed >= wanted) break;
+    if (spared.contains(id)) continue;
+    ids.push_back(id);
+    freed += static_cast<double>(bytes);
+  }
+  return ids;
+}
+
+std::optional<std::vector<std::pair<std::string, std::size_t>>> dataBaseManage::rowBytes(const char* table) {
+  const bool apps = std::string_view(table) == "apps";
+  std::string sum = apps ? bytesOfColumns(market_record::kAppColumns) : bytesOfColumns(market_record::kAlbumColumns);
+  if (apps) sum += " + (select ifnull(sum(length(CAST(url AS BLOB))), 0) from images where images.id = apps.id)";
+  platform::SqliteResultSet rows =
+      db_.executeQuery("select id, " + sum + " from " + std::string(table) + " order by rowid");
+  if (!rows.isValid()) return std::nullopt;
+  std::vector<std::pair<std::string, std::size_t>> found;
+  while (rows.next()) {
+    found.emplace_back(market_record::idText(rows.columnAtIndex(0)),
+                       static_cast<std::size_t>(std::max<std::int64_t>(0, rows.columnAtIndex(1).integerValue())));
+  }
+  if (db_.hadError()) return std::nullopt;
+  return found;
 }
 
 std::optional<std::size_t> dataBaseManage::rowCount(const char* table) {

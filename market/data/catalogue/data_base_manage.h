@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/sqlite_database.h"
@@ -61,6 +62,14 @@ class dataBaseManage {
   // many rows went.
   std::optional<std::size_t> trimApps(std::size_t most, const std::set<std::string, std::less<>>& spared);
   std::optional<std::size_t> trimAlbums(std::size_t most, const std::set<std::string, std::less<>>& spared);
+  // The bytes of the file's pages that hold something (its free pages left out); nothing on an error.
+  std::optional<std::size_t> usedBytes();
+  // Past `most` bytes in use, removes the apps (with their screenshots) and albums written longest
+  // ago, except the spared apps, each table by its share of the bytes its rows hold, until about
+  // `trimmedTo` are in use; then, when the free pages come to more than `most`, gives them back to
+  // the file system. One transaction, as the count's trim. Answers how many rows went.
+  std::optional<std::size_t> trimToBytes(std::size_t most, std::size_t trimmedTo,
+                                         const std::set<std::string, std::less<>>& sparedApps);
 
   // Whether the album is stored; nothing on a query error.
   std::optional<bool> albumsIsExist(const std::string& id);
@@ -86,6 +95,12 @@ class dataBaseManage {
   std::optional<std::vector<std::string>> oldestIds(const char* table, std::size_t count,
                                                          const std::set<std::string, std::less<>>& spared);
   bool deleteIds(const char* table, const std::vector<std::string>& ids);
+  std::optional<std::size_t> pragmaNumber(const char* name);
+  // The ids of the table's oldest rows, spared ones passed over, that hold `share` of its bytes.
+  std::optional<std::vector<std::string>> oldestIdsHolding(const char* table, double share,
+                                                           const std::set<std::string, std::less<>>& spared);
+  // Each row's id and the bytes of its values (and of an app's screenshot addresses), oldest first.
+  std::optional<std::vector<std::pair<std::string, std::size_t>>> rowBytes(const char* table);
 
   platform::SqliteDatabase db_;
 };

@@ -198,6 +198,38 @@ TEST_F(CatalogueRecordsTest, AlbumsAreWrittenAndUpdatedByTheirColumns) {
   EXPECT_EQ(album, Value(Dictionary{{"id", "3"}, {"ti", "Sunny days"}, {"t", "1"}, {"c", "c.png"}}));
 }
 
+// Long texts fill the file long before the count does: past its bytes the apps and albums written
+// longest ago go, each table by its share, an app with its screenshots; the spared app stays, and
+// the freed pages are given back.
+TEST_F(CatalogueRecordsTest, PastItsBytesTheOldestAppsAndAlbumsGoAndTheFileShrinks) {
+  constexpr std::size_t most = 512u << 10;
+  constexpr std::size_t trimmedTo = 384u << 10;
+  const std::string longText(32u << 10, 'x');
+  Array apps;
+  Array albums;
+  for (int id = 1; id <= 40; ++id) {
+    apps.push_back(app(std::to_string(id), {{"di", longText}, {"it", Value::array({"shot-" + std::to_string(id)})}}));
+    if (id <= 20) albums.push_back(Value(Dictionary{{"id", id}, {"ti", longText.substr(0, 8u << 10)}}));
+  }
+  ASSERT_TRUE(manage.updateAppsInfo(apps));
+  ASSERT_TRUE(manage.updateAlbumsInfo(albums));
+  ASSERT_TRUE(manage.updateAppsInfo({app("2", {{"p", "0"}})}));  // written again: now among the newest
+  ASSERT_GT(manage.usedBytes().value_or(0), 2 * most);
+  EXPECT_EQ(manage.trimToBytes(2u << 20, trimmedTo, {"1"}), std::optional<std::size_t>(0)) << "within its bound";
+
+  const std::optional<std::size_t> removed = manage.trimToBytes(most, trimmedTo, {"1"});
+  ASSERT_TRUE(removed);
+  EXPECT_GT(*removed, 0u);
+  EXPECT_LE(manage.usedBytes().value_or(most + 1), most);
+  EXPECT_EQ(manage.existingAppIds({"1", "2", "3", "40"}), (std::set<std::string, std::less<>>{"1", "2", "40"}));
+  EXPECT_EQ(manage.getAppImages(0, "3"), Array{});
+  EXPECT_EQ(manage.getAppImages(0, "40"), Array{Value("shot-40")});
+  EXPECT_EQ(manage.albumsIsExist("1"), std::optional<bool>(false));
+  EXPECT_EQ(manage.albumsIsExist("20"), std::optional<bool>(true));
+  EXPECT_LE(platform::files::fileSize(path).value_or(~0ull), 2 * most) << "the freed pages given back";
+  EXPECT_EQ(manage.trimToBytes(most, trimmedTo, {"1"}), std::optional<std::size_t>(0));
+}
+
 TEST_F(CatalogueRecordsTest, FailedWriteLeavesNothingBehind) {
   platform::SqliteDatabase other;
   ASSERT_TRUE(other.open(path));

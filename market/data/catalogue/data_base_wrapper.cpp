@@ -223,6 +223,14 @@ void dataBaseWrapper::keepWithinBound(bool apps) {
                                 (apps ? " apps" : " albums") + ": the " + std::to_string(*removed) +
                                 " written longest ago are removed");
   }
+  const std::optional<std::size_t> removedForBytes =
+      dataBaseManage_->trimToBytes(kMostStoredBytes, kTrimmedStoredBytes, favouriteAppIds_);
+  if (removedForBytes && *removedForBytes > 0) {
+    platform::log("market", "apps.dat keeps at most " + std::to_string(kMostStoredBytes >> 20) + " MiB: the " +
+                                std::to_string(*removedForBytes) +
+                                " apps and albums written longest ago are removed, down to " +
+                                std::to_string(kTrimmedStoredBytes >> 20) + " MiB");
+  }
 }
 
 // --- Trial runs ------------------------------------------------------------------------------------------

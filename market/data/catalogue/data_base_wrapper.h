@@ -7,10 +7,11 @@
 // (requests coalesce: while one write-back waits or runs, another request does nothing) or at once
 // on the main thread when the application is about to resign active.
 //
-// The file keeps at most kMostStoredRecords apps and as many albums: past that, each write-back
-// removes the ones written longest ago (a write-back moves what it writes behind the rest), sparing
-// the user's favourite apps, so a market server naming new ids answer after answer cannot grow the
-// file without end.
+// The file keeps at most kMostStoredRecords apps and as many albums, and kMostStoredBytes in its
+// pages: past either, each write-back removes the ones written longest ago (a write-back moves
+// what it writes behind the rest; past the bytes, apps and albums alike down to
+// kTrimmedStoredBytes), sparing the user's favourite apps, so a market server naming new ids answer
+// after answer, or sending long texts, cannot grow the file without end.
 //
 // A write-back that fails keeps its records cached for the next one (the file's transaction is
 // rolled back, so nothing is half written); without a database (it could not be had at all) the
@@ -41,6 +42,11 @@ class dataBaseWrapper {
 
   // Apps, and albums, the file keeps; far above what a person browses (a market page lists tens).
   static constexpr std::size_t kMostStoredRecords = 10000;
+  // Bytes the file's pages may hold, and what a trim past them leaves: room for the count's apps at
+  // some 3 KB each (a record of the fixtures stores about 1 KB), where the count alone let apps of
+  // a whole answer's 1 MiB texts grow the file to some 10 GB.
+  static constexpr std::size_t kMostStoredBytes = std::size_t{32} << 20;
+  static constexpr std::size_t kTrimmedStoredBytes = std::size_t{24} << 20;
 
   ~dataBaseWrapper();
   dataBaseWrapper(const dataBaseWrapper&) = delete;

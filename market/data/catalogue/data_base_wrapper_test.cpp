@@ -130,6 +130,23 @@ TEST_F(DataBaseWrapperTest, FailedWriteBackKeepsItsRecordsForTheNextOne) {
   EXPECT_EQ(apps[0]["im"], Value::array({"big"}));
 }
 
+// Apps whose texts fill half an answer: the file holds no more than its bytes allow, a favourite
+// and the latest apps among them.
+TEST_F(DataBaseWrapperTest, PastItsBytesAWriteBackRemovesTheOldestAppsButNoFavourite) {
+  const std::string halfAnAnswer(512u << 10, 'x');
+  const int count = static_cast<int>(dataBaseWrapper::kMostStoredBytes / halfAnAnswer.size()) + 4;
+  Array apps;
+  for (int id = 1; id <= count; ++id) apps.push_back(Value(Dictionary{{"id", id}, {"di", halfAnAnswer}}));
+  wrapper.setFavouriteAppIds({"1"});
+  wrapper.updateApps(apps);
+  wrapper.synchronize(false);
+  dataBaseManage reader;
+  ASSERT_TRUE(reader.loadData(dataBaseWrapper::getDbPath()));
+  EXPECT_LE(reader.usedBytes().value_or(~std::size_t{0}), dataBaseWrapper::kMostStoredBytes);
+  const std::string last = std::to_string(count);
+  EXPECT_EQ(reader.existingAppIds({"1", "2", last}), (std::set<std::string, std::less<>>{"1", last}));
+}
+
 // The trial runs merge their generated records like a server's and read them back, before and after
 // a write-back.
 TEST_F(DataBaseWrapperTest, TrialRunsFillTheCachesAndReadTheAlbumsBack) {
