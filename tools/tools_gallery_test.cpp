@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/helpers/common.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/device/status_bar_items.h"
@@ -273,7 +274,9 @@ TEST_P(ToolsGallery, StorageResultsWithoutGainAndInGigabytes) {
     auto page = std::make_shared<platform::ViewController>();
     show(page, height);
     page->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-    auto panel = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, height > 480 ? 477 : 367));
+    // As the storage page makes it: the page less its bars.
+    auto panel = std::make_shared<StorageCleanResultView>(
+        platform::Rect(0, 0, 320, page->view()->bounds().size.height - (common::isIos7Later() ? 64 : 44)));
     page->view()->addSubview(panel);
     const std::pair<const char*, std::function<void()>> results[] = {
         {"storage_result_good", [&panel] { panel->showNoFileNeedCleanWithSuggestion(false); }},
@@ -333,7 +336,13 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
     save("storage_cleaning", height);
     advance(11);
     save("storage_countdown", height);
-    advance(6);
+    // The middle of the band's roll down, the result already shown over it.
+    double waited = 0;
+    for (; !page->resultView().superview() && waited < 5.5; waited += 0.05) advance(0.05);
+    ASSERT_TRUE(page->resultView().superview()) << "the count-down ends in the result";
+    advance(0.5);
+    save("storage_rolldown", height);
+    advance(5.5 - waited);
     platform::Snapshot shot = save("storage_result", height);
     EXPECT_EQ(shot.height(), height * 2);
     platform::NotificationCenter::defaultCenter().post("finishedStorage");
@@ -343,6 +352,40 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
     page->forceRestart();
     advance(0.15);
     save("storage_restart", height);
+  }
+  StorageHelper::setVolumeSource({});
+}
+
+// A clean without gain: the result shows as the band starts to roll down, and half way the band
+// covers the scanning icons as it comes (the share lines of a gain stand over that place).
+TEST_P(ToolsStorageGallery, StorageCleanWithoutGainRollingDown) {
+  StorageHelper::setVolumeSource([] { return StorageVolumeFigures{64ull << 30, 32ull << 30}; });
+  platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
+  // The storage-full alert was shown today, so the clean starts at once.
+  platform::UserDefaults::standard().setObject(
+      platform::Value(platform::Date::fromSince1970(platform::testing::clock().now())), "lastShowDate");
+  answerInstalledApps([] {
+    std::vector<MBAppInfo> apps;
+    for (const char* name : {"Mail", "Safari", "Music", "Photos", "Camera", "Maps"}) {
+      std::string icon = name;
+      icon[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(icon[0])));
+      apps.push_back(MBAppInfo{name, galleryAppIcon(icon), 0});
+    }
+    return apps;
+  });
+  for (double height : {480.0, 568.0}) {
+    auto page = StorageCleanViewController::create();
+    page->cleaner().setFillSource(std::make_shared<GalleryFillSource>());
+    show(page, height);
+    advance(1.5);
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advance(1.0);
+    for (double waited = 0; !page->resultView().superview() && waited < 20; waited += 0.05) advance(0.05);
+    ASSERT_TRUE(page->resultView().superview()) << "the clean ends in its result";
+    advance(0.5);
+    save("storage_nogain_rolldown", height);
+    advance(1);
+    save("storage_nogain_result", height);
   }
   StorageHelper::setVolumeSource({});
 }

@@ -190,10 +190,9 @@ void StorageCleanViewController::slideAndHide(const std::shared_ptr<platform::Vi
 }
 
 void StorageCleanViewController::showResult(const std::shared_ptr<platform::View>& widget, const std::function<void()>& tellResultView) {
-  rollBackground(false, [this] {
-    scanningView_->stopScanning();
-    detectingBarView_->hideAndStop();
-  });
+  rollBackground(false, [this] { scanningView_->stopScanning(); });
+  // The clear result panel comes at once, and its texts stand where the state bar does.
+  detectingBarView_->hideAndStop();
   if (widget) {
     widget->removeFromSuperview();
     widget->setAlpha(0);

@@ -60,9 +60,7 @@ std::string resultUpperCased(std::string text) {
 
 }  // namespace
 
-StorageCleanResultView::StorageCleanResultView(const platform::Rect& frame) : View(frame) {
-  setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-}
+StorageCleanResultView::StorageCleanResultView(const platform::Rect& frame) : View(frame) {}
 
 void StorageCleanResultView::resetContent() {
   for (const auto& child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
@@ -82,10 +80,10 @@ void StorageCleanResultView::addFigure(const std::string& number, const char* un
                                  number, platform::Font::named(DigitHelper::kFontName, 49), DigitHelper::defaultDigitColor(),
                                  platform::TextAlignment::Left);
   addSubview(numberLabel);
-  addSubview(resultLabel(platform::Rect(layout.unitX, top + 6, 310 - layout.unitX, 16), unit,
-                         platform::Font::systemFont(layout.unitFontSize), kResultGrey, platform::TextAlignment::Left));
+  addSubview(resultLabel(platform::Rect(layout.unitX, top + 6, 310 - layout.unitX, 16), unit, resultFont(layout.unitFontSize),
+                         kResultGrey, platform::TextAlignment::Left));
   addSubview(resultLabel(platform::Rect(layout.unitX, top + 26, 310 - layout.unitX, 16),
-                         platform::localizedString("storageClean_wasCleanCount"), platform::Font::systemFont(14), kResultGrey,
+                         platform::localizedString("storageClean_wasCleanCount"), resultFont(14), kResultGrey,
                          platform::TextAlignment::Left));
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/widgets/digit_helper.h"
 #include "messages/share/sharer_test_support.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
@@ -24,6 +25,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/font.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
@@ -153,6 +155,45 @@ TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgai
   settle();
   advanceStorageClock(17.5);
   EXPECT_FALSE(page->isCleaningInProgress());
+}
+
+// The result panel has no colour of its own and stands over the page less its bars. Shown as the band
+// starts to roll down, it leaves the scanning icons in sight until the rolling band covers them; the
+// state bar, which stands where the panel's lines do, goes at once.
+TEST_F(StoragePageTest, TheClearResultPanelLeavesTheScanningBandToTheRollingBand) {
+  const struct {
+    double screenHeight;
+    const char* systemVersion;
+    double bars;
+  } cases[] = {{568, "7.0.4", 64}, {480, "6.1.3", 44}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.systemVersion);
+    useIPhoneScreen(c.screenHeight, c.systemVersion);
+    auto page = openPage(platform::testing::homePath());
+    std::shared_ptr<ScanningView> band;
+    for (const auto& view : page->view()->subviews()) {
+      if (auto found = std::dynamic_pointer_cast<ScanningView>(view)) band = found;
+    }
+    ASSERT_TRUE(band);
+    free_ = 20ull << 30;
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advanceStorageClock(1.0);
+    settle();
+    StorageCleanResultView& panel = page->resultView();
+    for (int step = 0; step < 400 && !panel.superview(); ++step) advanceStorageClock(0.05);
+    ASSERT_EQ(panel.superview(), page->view()) << "a clean without gain shows its result";
+    EXPECT_EQ(panel.frame(), platform::Rect(0, 0, 320, page->view()->bounds().size.height - c.bars));
+    EXPECT_EQ(panel.backgroundColor().alpha, 0);
+
+    advanceStorageClock(0.5);  // the middle of the roll
+    EXPECT_TRUE(page->detectingBarView().isHidden()) << "the state bar leaves the panel's lines to it";
+    const platform::Point probe(10, band->frame().maxY() - 5);
+    const platform::Point inBand(probe.x - band->frame().minX(), probe.y - band->frame().minY());
+    EXPECT_EQ(platform::snapshot(*page->view()).at(probe), platform::snapshot(*band).at(inBand))
+        << "below the rolling band the scanning band still shows";
+    advanceStorageClock(0.6);
+    EXPECT_EQ(platform::snapshot(*page->view()).at(probe), (platform::Rgba8{48, 50, 58, 255})) << "rolled down, the band covers it";
+  }
 }
 
 // The finish button holds every touch back for half a second while the page turns back to its start.
@@ -702,6 +743,8 @@ TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndThe
        {done, deepClean}},
       {"3.5 inches before iOS 7: 8 points up", 480, "6.1.3", false, false, mb(99), "99", 104.5, 164.5, 16, 149, false,
        {done, deepClean}},
+      {"before iOS 5: the system font, memory boost", 480, "4.3.5", false, false, mb(99), "99", 104.5, 164.5, 16, 149, false,
+       {done, boost}},
       {"after a boost: the finish button alone", 568, "7.0.4", true, false, mb(300), "300", 79.5, 164.5, 16, 157, false, {done}},
       {"the cleaning app installed: memory boost", 568, "7.0.4", false, true, mb(300), "300", 79.5, 164.5, 16, 157, false,
        {done, boost}},
@@ -726,8 +769,13 @@ TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndThe
       ASSERT_TRUE(number && unit && caption);
       EXPECT_EQ(number->frame().origin.x, c.numberX);
       EXPECT_EQ(unit->frame().origin, platform::Point(c.unitX, c.unitY));
-      EXPECT_EQ(unit->font().pointSize(), c.unitFontSize);
       EXPECT_EQ(caption->frame().origin, platform::Point(c.unitX, c.unitY + 20));
+      // The unit and the caption take the panel's light face from iOS 5 on; the number keeps its own.
+      const bool light = std::stoi(c.systemVersion) >= 5;
+      EXPECT_EQ(unit->font(), light ? platform::Font::named("HelveticaNeue-Light", c.unitFontSize)
+                                    : platform::Font::systemFont(c.unitFontSize));
+      EXPECT_EQ(caption->font(), light ? platform::Font::named("HelveticaNeue-Light", 14) : platform::Font::systemFont(14));
+      EXPECT_EQ(number->font(), platform::Font::named(DigitHelper::kFontName, 49));
     } else {
       ASSERT_TRUE(box) << "every result without gain has the box";
       EXPECT_EQ(box->frame(), platform::Rect(23.75, c.screenHeight > 480 ? 288 : 208.5, 272.5, 86.5));

@@ -46,6 +46,8 @@ StoragePageRegistry& storagePageRegistry() {
 
 // No touch reaches the application while the share panel opens.
 constexpr double kStorageSharePause = 0.2;
+constexpr double kStorageNavigationBarHeight = 44;
+constexpr double kStorageStatusBarHeight = 20;
 
 double storageWidgetTop() { return common::isIphone5orTouch5() ? 64 : 34; }
 
@@ -161,7 +163,10 @@ void StorageCleanViewController::buildViews() {
   detectingBarView_ = std::make_shared<DetectingBarView>(platform::Rect(0, storageWidgetTop() + 150, 320, 20));
   detectingBarView_->showDetectingState();
   view()->addSubview(detectingBarView_);
-  resultView_ = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, tall ? 477 : 367));
+  // Clear and as high as the page less its bars: added as the band rolls down, it lets the band
+  // cover the scanning icons as it goes.
+  const double bars = kStorageNavigationBarHeight + (common::isIos7Later() ? kStorageStatusBarHeight : 0);
+  resultView_ = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, view()->bounds().size.height - bars));
 }
 
 void StorageCleanViewController::buildStartButton() {
