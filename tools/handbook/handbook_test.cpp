@@ -22,6 +22,11 @@
 #include "tools/handbook/maintaince_view_controller.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/screen.h"
+#include "platform/testing/test_environment.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/file_manager.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace {
@@ -227,6 +232,68 @@ TEST(HealthViewControllerTest, CardsComeOneATickThenTheStripShowsOnTheAskedPage)
   EXPECT_EQ(screen->pageControl()->currentPage(), 3) << "a page counts from 0.7 of the way to it";
   screen->strip()->setContentOffset({320 * 2.65, 0}, false);
   EXPECT_EQ(screen->pageControl()->currentPage(), 2);
+}
+
+// The older strip reads the file itself: every entry in the file's order, one without a group and
+// the cleaning tips of "save" included while the cleaning modules are off; the strip is the size of
+// the screen.
+TEST(HealthViewControllerTest, TheStripShowsEveryEntryOfTheFileInItsOrder) {
+  const std::string root = platform::testing::homePath() + "/handbook";
+  ASSERT_TRUE(platform::files::createDirectories(root));
+  auto entry = [](const char* group, const char* title) {
+    platform::Value made = platform::Value::dictionary({{"title", title}, {"text", "x"}, {"img", ""}});
+    if (group) made.set("group", group);
+    return made;
+  };
+  const platform::Value file = platform::Value::array({entry("save", "A"), entry(nullptr, "B"), entry("charge", "C"),
+                                                       entry("save", "D"), entry("save", "E"), entry("save", "F")});
+  ASSERT_TRUE(platform::writePropertyList(file, root + "/tutorialspagewithios6.plist"));
+  platform::Resources::setRoot(root);
+  setCleaningModules(false);
+  MaintainceManager grouped;
+  ASSERT_EQ(grouped.allGroups().size(), 2u);
+  EXPECT_EQ(grouped.allGroups()[0]->count(), 2u) << "the grouped handbook leaves two cleaning tips out";
+
+  auto screen = std::make_shared<HealthViewController>();
+  screen->view()->setFrame(platform::Rect(0, 0, 320, 416));
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 8);
+  ASSERT_TRUE(screen->isLoaded());
+  std::vector<std::string> titles;
+  for (const auto& view : screen->strip()->subviews()) {
+    if (auto card = std::dynamic_pointer_cast<TutorialsView>(view)) titles.push_back(card->labelTitle().text());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+  EXPECT_EQ(screen->pageControl()->numberOfPages(), 6);
+  EXPECT_EQ(screen->strip()->frame().size, platform::Screen::main().bounds().size);
+  EXPECT_LE(screen->pageControl()->frame().maxY(), 416) << "the indicator stays within the page";
+  platform::Resources::setRoot(platform::testing::resourcesPath());
+}
+
+// A skin change drops the tab item and, once the view is loaded, the view: the next ones are made
+// anew, the view loading its strip from the start; a load under way stops with the view it was for.
+TEST(HealthViewControllerTest, ASkinChangeDropsTheTabItemAndTheLoadedView) {
+  auto screen = std::make_shared<HealthViewController>();
+  const std::shared_ptr<KTabBarItem> item = screen->customTabBarItem();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_NE(screen->customTabBarItem(), item);
+  EXPECT_FALSE(screen->isViewLoaded()) << "a view never loaded is not loaded for it";
+
+  const std::shared_ptr<platform::View> first = screen->view();
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 3);
+  ASSERT_EQ(screen->cardCount(), 2u);
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(screen->isViewLoaded());
+  EXPECT_EQ(screen->strip(), nullptr);
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 3);
+  EXPECT_FALSE(screen->isViewLoaded()) << "nothing loads the view again behind the person's back";
+
+  const std::shared_ptr<platform::View> second = screen->view();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(screen->loadingView()->isHidden());
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 12);
+  ASSERT_TRUE(screen->isLoaded());
+  EXPECT_EQ(screen->cardCount(), 10u);
+  EXPECT_EQ(screen->strip()->superview(), second);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "common/widgets/loading_view.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/text_view.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -25,10 +27,30 @@ constexpr double kHealthCardImageRaise = 20;
 constexpr double kHealthPageControlHeight = 20;
 constexpr double kHealthPageControlBottom = 24;
 constexpr const char* kHealthPageViewEvent = "view.maintenance";
+constexpr const char* kHealthSkinChange = "skin.notification.didChange";
 
 }  // namespace
 
-HealthViewController::HealthViewController() { setTitle(platform::localizedString("battery_maintain")); }
+HealthViewController::HealthViewController() {
+  setTitle(platform::localizedString("battery_maintain"));
+  skinChangeObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      kHealthSkinChange, nullptr, [this](const platform::Notification&) { dropForNewSkin(); });
+}
+
+void HealthViewController::dropForNewSkin() {
+  tabItem_ = nullptr;
+  if (!isViewLoaded()) return;
+  // The strip and its cards are the view's: a load under way stops, and the next view starts over.
+  loadTimer_.stop();
+  if (loadingView_) loadingView_->stopAnimation();
+  entries_.clear();
+  loadingView_ = nullptr;
+  strip_ = nullptr;
+  pageControl_ = nullptr;
+  cards_ = 0;
+  loaded_ = false;
+  setView(nullptr);
+}
 
 std::shared_ptr<KTabBarItem> HealthViewController::customTabBarItem() {
   if (!tabItem_) {
@@ -63,11 +85,8 @@ void HealthViewController::tick() {
 }
 
 void HealthViewController::makeStrip() {
-  MaintainceManager manager;
-  for (const auto& group : manager.allGroups()) {
-    entries_.insert(entries_.end(), group->allData().begin(), group->allData().end());
-  }
-  const platform::Size size = view()->bounds().size;
+  entries_ = MaintainceManager::allEntries();
+  const platform::Size size = platform::Screen::main().bounds().size;
   strip_ = std::make_shared<platform::ScrollView>(platform::Rect(0, 0, size.width, size.height));
   strip_->setPagingEnabled(true);
   strip_->setShowsHorizontalScrollIndicator(false);
@@ -76,8 +95,10 @@ void HealthViewController::makeStrip() {
   strip_->setHidden(true);
   strip_->setDelegate(std::dynamic_pointer_cast<platform::ScrollViewDelegate>(shared_from_this()));
   view()->addSubview(strip_);
+  // The indicator stays within the page, which is shorter than the screen under its bars.
+  const platform::Size page = view()->bounds().size;
   pageControl_ = std::make_shared<platform::PageControl>(platform::Rect(
-      0, size.height - kHealthPageControlBottom - kHealthPageControlHeight, size.width, kHealthPageControlHeight));
+      0, page.height - kHealthPageControlBottom - kHealthPageControlHeight, page.width, kHealthPageControlHeight));
   pageControl_->setNumberOfPages(static_cast<int>(entries_.size()));
   pageControl_->setHidden(true);
   view()->addSubview(pageControl_);

@@ -1,15 +1,18 @@
 #pragma once
-// The older battery-care handbook screen: every entry of the handbook file as one paged strip of
-// cards, without groups. While the cards are made (one every 0.1 s) a battery loading view shows;
-// then the strip and its page control appear on the start page asked for. It answers the page name
-// "maintenance", which the grouped handbook (MaintainceViewController) holds in the page
-// directory, so nothing opens it by name. Main thread only.
+// The older battery-care handbook screen: every entry of the handbook file, in the file's order and
+// whatever its group, as one paged strip of cards the size of the screen. While the cards are made
+// (one every 0.1 s) a battery loading view shows; then the strip and its page control appear on the
+// start page asked for. A skin change drops its tab item and, when loaded, its view, so both are
+// made again with the new skin. It answers the page name "maintenance", which the grouped handbook
+// (MaintainceViewController) holds in the page directory, so nothing opens it by name. Main thread
+// only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -47,6 +50,7 @@ class HealthViewController : public platform::ViewController,
   LoadingView* loadingView() const { return loadingView_.get(); }
 
  private:
+  void dropForNewSkin();
   void tick();
   void makeStrip();
   void addCard(const MaintainceData& entry);
@@ -59,6 +63,7 @@ class HealthViewController : public platform::ViewController,
   std::shared_ptr<platform::ScrollView> strip_;
   std::shared_ptr<platform::PageControl> pageControl_;
   platform::MemberTimer loadTimer_;
+  platform::ScopedObservation skinChangeObservation_;
   std::size_t cards_ = 0;
   int startPage_ = 0;
   bool loaded_ = false;

@@ -17,21 +17,38 @@ struct HandbookGroupEntries {
   std::vector<MaintainceData> entries;
 };
 
+platform::Value readHandbookFile() {
+  const std::string path = platform::Resources::pathForResource(MaintainceManager::kHandbookResource, "plist");
+  return path.empty() ? platform::Value() : platform::readPropertyList(path, platform::PropertyListRoot::Array);
+}
+
+MaintainceData handbookEntry(const platform::Value& entry) {
+  return MaintainceData(entry["title"].stringValue(), entry["text"].stringValue(), entry["img"].stringValue());
+}
+
 std::vector<HandbookGroupEntries> readHandbookGroups() {
   std::vector<HandbookGroupEntries> groups;
-  const std::string path = platform::Resources::pathForResource(MaintainceManager::kHandbookResource, "plist");
-  const platform::Value file = path.empty() ? platform::Value() : platform::readPropertyList(path, platform::PropertyListRoot::Array);
+  const platform::Value file = readHandbookFile();
   for (const platform::Value& entry : file.arrayItems()) {
     const platform::Value group = entry["group"];
     if (!group.isText()) continue;
     auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.identifier == group.text(); });
     if (found == groups.end()) found = groups.insert(groups.end(), HandbookGroupEntries{group.text(), {}});
-    found->entries.emplace_back(entry["title"].stringValue(), entry["text"].stringValue(), entry["img"].stringValue());
+    found->entries.push_back(handbookEntry(entry));
   }
   return groups;
 }
 
 }  // namespace
+
+std::vector<MaintainceData> MaintainceManager::allEntries() {
+  std::vector<MaintainceData> entries;
+  const platform::Value file = readHandbookFile();
+  for (const platform::Value& entry : file.arrayItems()) {
+    if (entry.isDictionary()) entries.push_back(handbookEntry(entry));
+  }
+  return entries;
+}
 
 const std::vector<std::shared_ptr<MaintainceGroup>>& MaintainceManager::allGroups() {
   if (groups_) return *groups_;

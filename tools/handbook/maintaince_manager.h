@@ -48,6 +48,9 @@ class MaintainceManager {
   // Loaded on the first call (reading the cleaning-modules switch then), kept afterwards. No file,
   // or one that is not an array, gives no groups.
   const std::vector<std::shared_ptr<MaintainceGroup>>& allGroups();
+  // Every entry of the file in its order, read afresh: with or without a group, whatever the
+  // cleaning-modules switch (the older single-strip handbook's list).
+  static std::vector<MaintainceData> allEntries();
 
  private:
   std::optional<std::vector<std::shared_ptr<MaintainceGroup>>> groups_;
