@@ -337,6 +337,28 @@ TEST_F(DeviceInformationScreenTest, TheMemoryInUseIsTheTotalLessTheFreePagesRead
   EXPECT_FLOAT_EQ(screen->memoryRing()->targetProgress(), 0.5f);
 }
 
+// Coming back to the screen, the rows rebuilt for the appearance show at once: the running time
+// is the one of this visit, not of the first.
+TEST_F(DeviceInformationScreenTest, AReturnShowsTheRowsRebuiltForIt) {
+  auto screen = openScreen();
+  auto table = std::static_pointer_cast<platform::TableView>(screen->view());
+  auto runningTime = [&table] {
+    table->scrollToRowAtIndexPath({3, 1}, platform::TableViewScrollPosition::Middle, false);
+    table->layoutIfNeeded();
+    std::shared_ptr<platform::TableViewCell> cell = table->cellForRowAtIndexPath({3, 1});
+    auto value = cell ? std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(MyDeviceTableViewCell::kValueTag)) : nullptr;
+    return value ? value->text() : std::string("no row");
+  };
+  const double bootTime = 1500000000;
+  const double firstVisit = platform::testing::clock().now();
+  EXPECT_EQ(runningTime(), DeviceReadings::runningTimeText(static_cast<std::int64_t>(bootTime), firstVisit));
+  platform::testing::clock().set(firstVisit + 3 * 3600 + 120);
+  screen->viewWillDisappear(false);
+  screen->viewDidDisappear(false);
+  screen->viewWillAppear(false);
+  EXPECT_EQ(runningTime(), DeviceReadings::runningTimeText(static_cast<std::int64_t>(bootTime), firstVisit + 3 * 3600 + 120));
+}
+
 TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBar) {
   auto screen = openScreen();
   const auto& sections = screen->currentDeviceInfo();

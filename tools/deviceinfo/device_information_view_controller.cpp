@@ -190,6 +190,8 @@ void DeviceInformationViewController::delayLoad() {
   }
   isLoading_ = false;
   configHeaderView();
+  // Nothing else makes the table ask for its rows again while the page lives: without the reload a
+  // return would show the rows of the first visit.
   if (auto table = std::dynamic_pointer_cast<platform::TableView>(viewIfLoaded())) table->reloadData();
 }
 
