@@ -109,7 +109,10 @@ void AppRankViewController::buildMasks() {
 
 void AppRankViewController::stateSwitcherCell(platform::TableViewCell& cell) {
   if (isDoAnimationIng_ || !tableview_) return;
-  if (isButtonPressed_ || tipOpen()) {
+  // Only a tip that is open closes: its removal is what ends the animation. A jump to the charging
+  // tab closes the tip without clearing the press, and taken for an open tip that press would start
+  // an animation nothing ends, refusing every row and the back button for good.
+  if (tipOpen()) {
     isDoAnimationIng_ = true;
     isButtonPressed_ = false;
     _deleteWebViewCell();

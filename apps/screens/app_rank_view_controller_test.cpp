@@ -206,6 +206,42 @@ TEST_F(AppRankPageTest, TheBackButtonIsRefusedWhileATipAnimates) {
   EXPECT_NE(navigation_->topViewController(), page_);
 }
 
+// A jump to the charging tab closes the open tip; the page stays on that tab's stack, and its rows and
+// back button answer again once the tip has gone.
+TEST_F(AppRankPageTest, AJumpToTheChargingTabClosesTheTipAndLeavesTheRowsAnswering) {
+  platform::Screen::setMainBounds({320, 480});
+  tabs_testing::ShownTabs shown = tabs_testing::showTabs({"ChargingViewController"});
+  navigation_ = shown.tabs->currentSelectedNavigationController();
+  page_ = AppRankViewController::create();
+  navigation_->pushViewController(page_, false);
+  platform::RunLoop::main().advanceBy(0.1);
+  ASSERT_TRUE(loadToEnd());
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  auto tapRow = [&](int row) {
+    std::shared_ptr<platform::TableViewCell> cell = table().cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+    ASSERT_TRUE(cell) << row;
+    touches.tap(*cell);
+    platform::testing::settleFor(1);
+  };
+  tapRow(1);
+  ASSERT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(2, 0));
+  shown.tabs->jumpToViewController("charge");
+  platform::testing::settleFor(1);
+  ASSERT_EQ(navigation_->topViewController(), page_) << "the jump stays on this tab";
+  ASSERT_FALSE(page_->insertCellIndexPath()) << "the jump closed the tip";
+
+  tapRow(0);
+  EXPECT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(1, 0)) << "the next tap opens a tip";
+  EXPECT_FALSE(page_->isDoAnimationIng());
+  tapRow(0);
+  EXPECT_FALSE(page_->insertCellIndexPath());
+  std::shared_ptr<platform::View> back = page_->navigationItem().leftBarButtonItem()->customView();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(touches.tap(*back), back);
+  platform::testing::settleFor(1);
+  EXPECT_NE(navigation_->topViewController(), page_) << "the back button pops the page";
+}
+
 TEST(AppRankTimeTexts, SecondsBelowAMinuteMinutesBelowAnHourElseHours) {
   platform::Resources::setRoot(platform::testing::resourcesPath());
   platform::Languages::setPreferred({"en"});
