@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <string>
 
+#include "appearance/wallpapers/wallpaper_cell.h"
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/string_table.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/application.h"
@@ -170,6 +173,46 @@ TEST_F(WallpaperScreen, BackFromThePagerShowsItsLastWallpaper) {
   screen->wallpaperDetailScrollToIndex(*screen, 115);
   EXPECT_EQ(fresh.contentOffset().y + fresh.bounds().size.height,
             40 * WallpaperBaseTableView::kRowHeight);
+}
+
+// The pager opened on the new grid pages on through the new list; each page it takes joins the grid
+// while it is open, so that its back button lands the grid on the wallpaper last seen. Once it is
+// closed, a pager's page stays its own.
+TEST_F(WallpaperScreen, ThePagersPagesJoinTheNewGridAndItsReturnShowsTheLastWallpaper) {
+  serveLists(300);
+  auto screen = pushScreen();
+  WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
+  ASSERT_EQ(settledItems(fresh), 30u);
+  fresh.scrollToRowAtIndexPath({0, 9}, platform::TableViewScrollPosition::Bottom, false);
+  auto lastRow = std::dynamic_pointer_cast<WallpaperCell>(fresh.cellForRowAtIndexPath({0, 9}));
+  ASSERT_TRUE(lastRow);
+  const platform::testing::UserPath person;
+  person.tap(lastRow->item(0));
+  platform::testing::settleFor(1);
+  auto pager = std::dynamic_pointer_cast<WallpaperDetailViewController>(screen->presentedViewController());
+  ASSERT_TRUE(pager);
+  ASSERT_EQ(pager->currentIndex(), 27);
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_TRUE(person.drag(*pager->scrollView(), {-200, 0}, 0.15));
+    platform::testing::settleFor(1);
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(pager->dataArray().size(), 60u);
+  ASSERT_EQ(pager->currentIndex(), 30);
+  EXPECT_EQ(server.hits("/mh/wp-t6-p2.json"), 1) << "the grid asks for nothing of its own";
+  EXPECT_EQ(fresh.data()->size(), 60u);
+  EXPECT_EQ(screen->nextPage(WallpaperViewController::kNewGrid), 3);
+
+  person.tap(platform::localizedString("wp_action_back"));
+  platform::testing::settleFor(1);
+  ASSERT_EQ(screen->presentedViewController(), nullptr);
+  EXPECT_EQ(fresh.contentOffset().y, 10 * WallpaperBaseTableView::kRowHeight);
+  platform::NotificationCenter::defaultCenter().post(
+      wallpaper::kFetchWallpaperNotification, nullptr,
+      *wallpaper::wallpaperReplyInfo(wallpaper::WallpaperList::kNew, wallpaperPage(90, 30, 300),
+                                     wallpaper::makeRequestInfo(3, wallpaper::makeUiUserInfo(wallpaper::kNextPage,
+                                                                                             wallpaper::kPagerTag))));
+  EXPECT_EQ(fresh.data()->size(), 60u);
 }
 
 TEST_F(WallpaperScreen, AMemoryWarningWhileHiddenRebuildsTheGrids) {

@@ -275,9 +275,20 @@ void WallpaperViewController::fetchReturn(Grid which, const Dictionary& info) {
   const bool ownFirstLoad = wallpaper::replyCode(info) == 0 && wallpaper::replyTag(info) == tagOf(which) &&
                             wallpaper::replyFetchType(info) == wallpaper::kFirstLoad;
   if (which == kNewGrid && ownFirstLoad) kService::instance().setRandomDataCount(wallpaper::replyTotal(info));
-  // Replies to other holders are theirs; a grid released by a memory warning loads again when shown.
-  if (wallpaper::replyTag(info) != tagOf(which) || !grids_[which]) return;
-  handleFetchWallpaperReturn(info, *grids_[which], which);
+  // A grid released by a memory warning loads again when shown.
+  if (!grids_[which]) return;
+  if (wallpaper::replyTag(info) == tagOf(which) || isPagerPageFor(which, info)) {
+    handleFetchWallpaperReturn(info, *grids_[which], which);
+  }
+}
+
+// The pager pages on through the new list; while it is open over the new grid, each page it takes
+// is the grid's next page too, so that the grid holds the wallpaper the pager returns on. Its other
+// replies, and every other holder's, are theirs.
+bool WallpaperViewController::isPagerPageFor(Grid which, const Dictionary& info) const {
+  return which == kNewGrid && grids_[which]->needLoadMore() && wallpaper::replyTag(info) == wallpaper::kPagerTag &&
+         wallpaper::replyCode(info) == 0 && wallpaper::replyFetchType(info) == wallpaper::kNextPage &&
+         wallpaper::replyPage(info) == pages_[which] && !wallpaper::replyItems(info).empty();
 }
 
 void WallpaperViewController::handleFetchWallpaperReturn(const Dictionary& info, WallpaperBaseTableView& grid,

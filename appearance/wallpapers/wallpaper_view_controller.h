@@ -5,8 +5,9 @@
 // the first time it is shown; the random grid draws afresh each later time. A tapped wallpaper
 // opens the full-screen pager, and the grid scrolls to the pager's last wallpaper on its return.
 //
-// Each grid fetches with a tag of its own and applies only the replies to its tag; a failed next
-// page ends the grid's load-more (spinner stopped, footer scrolled out of view).
+// Each grid fetches with a tag of its own and applies only the replies to its tag, and the new grid
+// also the pages that a pager opened on it takes while it is open; a failed next page ends the
+// grid's load-more (spinner stopped, footer scrolled out of view).
 //
 // Main thread only.
 
@@ -74,6 +75,7 @@ class WallpaperViewController : public platform::ViewController,
   void freshRandomDraw();
   void fetch(Grid which, std::int32_t page, wallpaper::FetchType type);
   void fetchReturn(Grid which, const platform::Dictionary& info);
+  bool isPagerPageFor(Grid which, const platform::Dictionary& info) const;
   void handleFetchWallpaperReturn(const platform::Dictionary& info, WallpaperBaseTableView& grid, Grid which);
   void handleFetchWallpaperFailed(WallpaperBaseTableView& grid);
   void handleMemoryWarning();
