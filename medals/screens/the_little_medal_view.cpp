@@ -16,7 +16,7 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
+#include "shell/tabs/app_tab_bar.h"
 
 using platform::Rect;
 
@@ -113,5 +113,5 @@ void TheLittleMedalView::medalClickDown() {
 
 void TheLittleMedalView::jumpToMedalView() {
   if (std::dynamic_pointer_cast<MedalTableListViewController>(visiblePage())) return;
-  KTabBarControllerExtension::jumpToViewController("medals");
+  AppTabBar::jumpTo("medals");
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The new-medal banner: 320 x 54 under the navigation bar, the medal's picture, "Medal earned:
 // <name>" and its description. Its content slides down in 0.24 s, and slides back up in 0.12 s
-// 15 s later, or at once when tapped; a tap then opens the medals page 0.13 s later unless that page
-// is already on view. A tapped banner does not slide out a second time.
+// 15 s later, or at once when tapped; a tap then jumps to the medals page through the tab bar 0.13 s
+// later unless that page is already on view (the tab bar refuses during a memory boost or a storage
+// clean, and tells the open pages of the jump). A tapped banner does not slide out a second time.
 //
 // Main thread only.
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/widgets/k_app_toast_view.h"
 #include "medals/engine/medal_engine.h"
+#include "medals/screens/medal_screens_module.h"
 #include "medals/screens/medal_screens_test_support.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_little_medal_view.h"
 #include "medals/store/remote_medal_abstract.h"
+#include "messages/share/sharer_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
@@ -25,6 +28,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
+#include "platform/testing/user_path.h"
+#include "shell/ports/cleaning_progress_test_support.h"
+#include "shell/tabs/tabs_test_support.h"
 
 using platform::Value;
 
@@ -32,6 +38,18 @@ namespace {
 
 using namespace medal_screens_testing;
 using medals_testing::settleFor;
+
+// The records of one award, marked new.
+Value award(std::initializer_list<std::pair<int, int>> medals) {
+  platform::Array records;
+  for (auto [id, sid] : medals) {
+    own(id, sid, 1000 + sid);
+    auto record = UiMedalsMgr::sharedSingleton().allLocalMedals().back();
+    record->setIsNew(true);
+    records.push_back(Value(record));
+  }
+  return Value(records);
+}
 
 class NewMedalBannerTest : public MedalScreensTest {
  protected:
@@ -45,17 +63,6 @@ class NewMedalBannerTest : public MedalScreensTest {
   }
   void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
-  // The records of one award, marked new.
-  static Value award(std::initializer_list<std::pair<int, int>> medals) {
-    platform::Array records;
-    for (auto [id, sid] : medals) {
-      own(id, sid, 1000 + sid);
-      auto record = UiMedalsMgr::sharedSingleton().allLocalMedals().back();
-      record->setIsNew(true);
-      records.push_back(Value(record));
-    }
-    return Value(records);
-  }
   std::vector<std::shared_ptr<TheLittleMedalView>> banners() const {
     std::vector<std::shared_ptr<TheLittleMedalView>> found;
     for (const auto& view : navigation->view()->subviews()) {
@@ -95,6 +102,65 @@ TEST_F(NewMedalBannerTest, TappedBannerSlidesOutOnlyOnce) {
   EXPECT_TRUE(banners().empty());
   settleFor(TheLittleMedalView::kShowSeconds);
   EXPECT_TRUE(banners().empty()) << "the 15 s timer does nothing more";
+}
+
+// The banner over the home tab of the application's tab bar, with the medal list a page the router
+// can open.
+class NewMedalBannerInTabsTest : public MedalScreensTest {
+ protected:
+  void SetUp() override {
+    MedalScreensTest::SetUp();
+    installMedalScreensModule();
+    shown = tabs_testing::showTabs(tabs_testing::switchesOffTabs());
+    home = shown.tabs->currentSelectedNavigationController();
+    ThePublicMedal::sharedSingleton().addObserver();
+  }
+  std::shared_ptr<TheLittleMedalView> showBanner() {
+    platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                       {{"Medals", award({{2, 1}})}});
+    settleFor(0.3);  // slid in
+    for (const auto& view : home->view()->subviews()) {
+      if (auto banner = std::dynamic_pointer_cast<TheLittleMedalView>(view)) return banner;
+    }
+    return nullptr;
+  }
+  static std::string toast() {
+    const auto& view = kAppToastView::sharedeInstance().view();
+    return view ? view->textView().text() : std::string();
+  }
+
+  tabs_testing::ShownTabs shown;
+  std::shared_ptr<platform::NavigationController> home;
+};
+
+// A tap jumps through the tab bar: it tells the open pages of the jump, and during a memory boost or
+// a storage clean it is refused with the tab bar's notice.
+TEST_F(NewMedalBannerInTabsTest, ATapJumpsThroughTheTabBarWhichRefusesItDuringACleaning) {
+  const struct {
+    bool boosting;
+    bool cleaning;
+    const char* refusal;
+  } cases[] = {{true, false, "boostSimultaneously"}, {false, true, "operateSimultaneously"}, {false, false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal ? c.refusal : "jumps");
+    forwardCleaningProgress([&c] { return c.boosting; }, [&c] { return c.cleaning; });
+    tabs_testing::TabNotificationRecorder recorder;
+    std::shared_ptr<TheLittleMedalView> banner = showBanner();
+    ASSERT_TRUE(banner);
+    ASSERT_EQ(platform::testing::UserPath().tap(*banner->backGroundButton()).get(), banner->backGroundButton().get());
+    settleFor(0.5);
+    const bool opened = std::dynamic_pointer_cast<MedalTableListViewController>(home->topViewController()) != nullptr;
+    EXPECT_EQ(opened, c.refusal == nullptr);
+    EXPECT_EQ(recorder.events.empty() ? "" : recorder.events.front(), c.refusal ? "" : "will:medals");
+    if (c.refusal) {
+      EXPECT_EQ(toast(), platform::localizedString(c.refusal));
+    } else {
+      // The list opened as the router opens it, sharing its first medal; shared, the panel goes.
+      sharer_testing::useChatApp(0);
+      EXPECT_TRUE(sharer_testing::shareToChat(*shown.window));
+    }
+    settleFor(kAppToastView::kDefaultShowTime + 1.5);  // the notice gone
+  }
 }
 
 TEST_F(NewMedalBannerTest, MedalsWonInTheBackgroundShowAfterTheNextActivation) {
