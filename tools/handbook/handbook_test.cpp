@@ -226,6 +226,9 @@ TEST(HealthViewControllerTest, CardsComeOneATickThenTheStripShowsOnTheAskedPage)
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(screen->cardCount(), 10u) << "the timer stopped with the last card";
 
+  EXPECT_EQ(screen->title(), platform::localizedString("battery_maintain"));
+  screen->scrollToPage(12);
+  EXPECT_EQ(screen->strip()->contentOffset().x, 320 * 12) << "past the last page, as asked";
   screen->scrollToPage(-30);
   EXPECT_EQ(screen->strip()->contentOffset().x, 0);
   screen->strip()->setContentOffset({320 * 2.75, 0}, false);

@@ -32,7 +32,6 @@ constexpr const char* kHealthSkinChange = "skin.notification.didChange";
 }  // namespace
 
 HealthViewController::HealthViewController() {
-  setTitle(platform::localizedString("battery_maintain"));
   skinChangeObservation_ = platform::NotificationCenter::defaultCenter().observe(
       kHealthSkinChange, nullptr, [this](const platform::Notification&) { dropForNewSkin(); });
 }
@@ -62,6 +61,7 @@ std::shared_ptr<KTabBarItem> HealthViewController::customTabBarItem() {
 
 void HealthViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  setTitle(platform::localizedString("battery_maintain"));
   loadingView_ = std::make_shared<LoadingView>(platform::Rect(0, 130, 320, 50));
   view()->addSubview(loadingView_);
   loadingView_->startAnimation();
@@ -137,7 +137,7 @@ void HealthViewController::scrollToPage(int page) {
 void HealthViewController::showStartPage() {
   const int count = static_cast<int>(entries_.size());
   int page = startPage_ < 0 ? count + startPage_ : startPage_;
-  page = std::max(0, std::min(page, count - 1));
+  page = std::max(0, page);
   strip_->setContentOffset({strip_->bounds().size.width * page, 0}, false);
   pageControl_->setCurrentPage(page);
 }

@@ -40,7 +40,8 @@ class HealthViewController : public platform::ViewController,
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
   // The page shown once the strip is made (now, when it is made already); negative pages count
-  // from the end, and anything before the first page is the first.
+  // from the end, and anything before the first page is the first. A page past the last is
+  // scrolled to as asked.
   void scrollToPage(int page);
 
   bool isLoaded() const { return loaded_; }
