@@ -26,6 +26,7 @@
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
@@ -241,6 +242,24 @@ TEST(TotalScreen, ThePercentageRoundsHalvesUp) {
 TEST_F(TotalScreenTest, WhileChargingThePercentageShows) {
   start("0 0.42 charging\n");
   EXPECT_EQ(TotalScreen::getChargeInfomation(), nightPercentText(42));
+}
+
+// The charging tip stands under the centred percentage and time left on its two centred lines, each
+// leaving at least 20 points of the screen at either side, in every language: a line running almost
+// edge to edge under them read as a line of another block.
+TEST_F(TotalScreenTest, TheChargingTipsLinesKeepAMarginInEveryLanguage) {
+  const platform::Label& tip = screen().chargingTip();
+  const double width = tip.bounds().size.width;
+  const double screenLeft = tip.convertPointToView({0, 0}, nullptr).x;
+  for (const char* language : {"zh-Hans", "zh-Hant", "en", "ja"}) {
+    SCOPED_TRACE(language);
+    useNightLanguage(language);
+    const std::string text = platform::localizedString("screen_charging_tip");
+    const platform::Size whole = platform::measureText(text, tip.font(), {width, 0});
+    const platform::Size shown = platform::measureText(text, tip.font(), {width, 0}, tip.lineBreakMode(), 2);
+    EXPECT_EQ(shown.height, whole.height) << "nothing past two lines";
+    EXPECT_GE(screenLeft + (width - whole.width) / 2, 20) << text;
+  }
 }
 
 TEST_F(TotalScreenTest, PluggedInAtFullLevelThereIsNoPercentageAndNoChargeImage) {
