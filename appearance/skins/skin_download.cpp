@@ -26,7 +26,8 @@ constexpr const char* kSkinLoadingIcon = "skin_icon_loading.png";
 // Icons and previews are small pictures; more than this is not one.
 constexpr std::size_t kSkinPictureMaximumBytes = std::size_t{4} << 20;
 
-// The whole body of a small picture, read on a worker; empty when it did not come.
+// The whole body of a small picture, read on a worker; empty when it did not come. The HTTP client
+// reads http and https addresses only, so an address of the list never reads a local file.
 platform::Data readSkinPicture(const std::string& url) {
   auto request = platform::HttpRequest::create(url);
   request->options().timeoutSeconds = 30;
@@ -130,7 +131,7 @@ void SkinDownload::showLoadingIcon() {
 
 void SkinDownload::startDownloadIcon() {
   const std::string url = skin_->iconURL();
-  if (!skin_rules::isWebAddress(url)) return;
+  if (url.empty()) return;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
   downloads_.runInBackground([&downloads = downloads_, weakSelf, url] {
     platform::Data bytes = readSkinPicture(url);

@@ -40,9 +40,12 @@ TEST(SkinPackageRules, SuffixPackageVersionSizeAndFolderNames) {
   // A size written as a text is read exactly, past the 53 bits a double holds.
   EXPECT_EQ(skin_rules::packageSize(platform::Value("9007199254740993")), 9007199254740993);
   EXPECT_EQ(skin_rules::packageSize(platform::Value("9223372036854775807")), 9223372036854775807);
+  // A signed integer written with its sign.
+  EXPECT_EQ(skin_rules::packageSize(platform::Value("+5")), 5);
   for (const platform::Value& refused : {platform::Value("-5"), platform::Value(-5), platform::Value("9223372036854775808"),
                                          platform::Value(9223372036854775808.0), platform::Value("12kb"), platform::Value(1.5),
-                                         platform::Value(" 5"), platform::Value("+5"), platform::Value("5e3")}) {
+                                         platform::Value(" 5"), platform::Value("+-5"), platform::Value("++5"),
+                                         platform::Value("+"), platform::Value("5e3")}) {
     EXPECT_FALSE(skin_rules::packageSize(refused)) << refused.stringValue();
   }
 

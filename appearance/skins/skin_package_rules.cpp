@@ -32,7 +32,7 @@ std::vector<std::string> previewURLs(const platform::Value& previews) {
   if (!previews.isArray()) return urls;
   for (const platform::Value& item : previews.arrayItems()) {
     const std::string* url = item.asText();
-    if (url && isWebAddress(*url)) urls.push_back(*url);
+    if (url) urls.push_back(*url);
   }
   return urls;
 }
@@ -43,9 +43,11 @@ bool isOfferedDataVersion(const platform::Value& sdv, float dataVersion) {
 
 std::optional<std::int64_t> packageSize(const platform::Value& size) {
   if (const std::string* text = size.asText()) {
-    // Digits only: a sign makes no size.
-    if (text->starts_with('-')) return std::nullopt;
-    return platform::parseWholeNumber<std::int64_t>(*text);
+    // A signed integer's text; a negative one makes no size.
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.starts_with('-') || digits.starts_with('+')) return std::nullopt;
+    return platform::parseWholeNumber<std::int64_t>(digits);
   }
   if (!size.isNumber()) return std::nullopt;
   const double bytes = size.doubleValue();

@@ -19,12 +19,14 @@ std::string zipSuffix(int deviceType, bool isRetina);
 std::string choosePackageURL(const platform::Value& packageURLs, std::string_view suffix);
 // Only http and https addresses are fetched.
 bool isWebAddress(std::string_view url);
-// The web addresses of "tb", in order; anything else is left out.
+// The addresses of "tb", in order; an item that is no text is left out. Whatever their scheme, they
+// are read through the HTTP client, which fetches http and https only.
 std::vector<std::string> previewURLs(const platform::Value& previews);
 // Whether an entry's "sdv" reads as the data format this build understands (1.0).
 bool isOfferedDataVersion(const platform::Value& sdv, float dataVersion);
-// The package size of "size": a whole number of bytes from 0 up; nothing for anything else
-// (negative, fractional, past what a 64-bit count holds, not a number).
+// The package size of "size": a whole number of bytes from 0 up, as a number or as the text of a
+// signed integer ("5", "+5"); nothing for anything else (negative, fractional, past what a 64-bit
+// count holds, not a number).
 std::optional<std::int64_t> packageSize(const platform::Value& size);
 // A plain folder name of the skin registry (SkinManager::isPlainFolderName) of at most 64
 // characters that does not start with a dot.

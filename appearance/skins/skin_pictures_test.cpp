@@ -44,6 +44,31 @@ TEST_F(SkinDownloadsTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestS
   EXPECT_LT(kept.height, side - 1);
 }
 
+// The previews are the addresses of "tb" as listed, whatever their scheme, and each keeps its page;
+// an icon or preview at a local file's address is asked of the HTTP client, which reads no file.
+TEST_F(SkinDownloadsTest, PreviewsKeepTheirListedPlacesAndALocalFilesAddressReadsNothing) {
+  const std::string picture = platform::testing::makeTemporaryFolder() + "/local.png";
+  ASSERT_TRUE(platform::files::writeFile(picture, skin_testing::pngBytes(20, 20)));
+  server.route("/pics/blue_p1.png", Reply{.body = skin_testing::pngBytes(20, 30)});
+  platform::Value entry = skinEntry(server, "blue", "Blue", "blue");
+  entry.set("ic", "file://" + picture);
+  entry.set("tb", platform::Value::array({platform::Value("file://" + picture), platform::Value(server.url("/pics/blue_p1.png"))}));
+  serveList({entry});
+  SkinDownloads::shared().getRemoteSkins();
+  ASSERT_TRUE(platform::testing::settle());
+  std::shared_ptr<SkinOnlineObject> skin = remote("blue");
+  ASSERT_TRUE(skin);
+  std::shared_ptr<SkinDownload> download = SkinDownloads::shared().downloadFor(skin);
+  EXPECT_EQ(download->previewURLs(), (std::vector<std::string>{"file://" + picture, server.url("/pics/blue_p1.png")}));
+  download->startDownloadPreviewImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(download->previewImage(0));
+  ASSERT_TRUE(download->previewImage(1));
+  EXPECT_EQ(download->previewImage(1)->size().height * 2, download->previewImage(1)->size().width * 3);
+  EXPECT_EQ(skin->icon(), platform::Image::named("skin_icon_loading.png"));
+  EXPECT_FALSE(download->hasGotIcon());
+}
+
 // A server's icon may be 1,700 pixels square, where the lists draw it 57 points square: it is
 // decoded, kept, cached and installed at the pixels it is drawn at.
 TEST_F(SkinDownloadsTest, AnIconIsKeptCachedAndInstalledAtThePixelsItIsDrawnAt) {
