@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "apps/apps_test_support.h"
 #include "apps/blacklist/blacklist_detector.h"
 #include "apps/blacklist/remote_black_list_helper.h"
+#include "common/foundation/feed_versions_test_support.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
@@ -163,6 +165,17 @@ TEST_F(BlacklistUpdateTest, HostileAnswersLeaveTheEarlierListInUse) {
   platform::RunLoop::main().advanceBy(RemoteBlackListHelper::kFailedZipRemovalDelay);
   EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList/RemoteBlackListBundle.zip"))
       << "a zip that did not unpack goes 3 s later";
+}
+
+TEST_F(BlacklistUpdateTest, AVersionPastFifteenDigitsOrNoWholeNumberLeavesTheStoredOneAndTheNextIsTaken) {
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
+  for (const std::string& version : feed_versions_testing::kVersionsNoFeedTakes) {
+    runCheck(Reply{200, {}, R"({"v":)" + version + "}"}, Reply{200, {}, blacklistZip(remoteList)});
+    EXPECT_EQ(storedVersion(), 2013111205) << version;
+  }
+  EXPECT_EQ(server_.hits("/sweepora/blacklist.bundle.zip"), 1);
+  runCheck(Reply{200, {}, R"({"v":"2013111206"})"}, Reply{200, {}, blacklistZip(remoteList)});
+  EXPECT_EQ(storedVersion(), 2013111206) << "the next ordinary version is taken";
 }
 
 TEST_F(BlacklistUpdateTest, NothingIsAskedOffWiFi) {

@@ -1,6 +1,7 @@
 #include "apps/blacklist/remote_black_list_helper.h"
 
 #include "apps/info/app_info_manager_helper.h"
+#include "common/foundation/feed_versions.h"
 #include "net/config/commom_url.h"
 #include "net/package_install.h"
 #include "net/request/http_quest_hepler.h"
@@ -83,8 +84,9 @@ void RemoteBlackListHelper::requestFinished(kHttpRequest& request) {
   std::optional<std::string> text = request.responseStringWithUtf8();
   const platform::Value answer = text ? platform::parseJSON(*text) : platform::Value();
   if (!answer.isDictionary()) return;
-  remoteBlackListVersion_ = answer["v"].integerValue();
-  if (needsDownload(remoteBlackListVersion_, storedBlackListVersion())) {
+  const std::optional<std::int64_t> version = feed_versions::readVersion(answer["v"], "apps", "blacklist version");
+  remoteBlackListVersion_ = version.value_or(0);
+  if (version && needsDownload(*version, storedBlackListVersion())) {
     _getRemoteBlackListZipInServer();
   } else {
     isDownloadingBlackList_ = false;
