@@ -341,6 +341,32 @@ INSTANTIATE_TEST_SUITE_P(
                        {{2643, "state", 4, 5}}}),
     [](const ::testing::TestParamInfo<SuspensionCase>& info) { return std::string(info.param.name); });
 
+// A fetch window of under 2 s after a long stay away holds the unchanged full level, so its end
+// suspends the machine again still in the trickle stage, which by then has run past its 2400 s. Back
+// in front, the charge is complete as of the trickle's end, not held in the trickle.
+TEST_F(ChargingStateMachineTest, ATrickleSuspendedPastItsEndCompletesAtItsEndOnReturn) {
+  start("0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging");
+  runTo(1440);
+  ASSERT_EQ(machine->State(), ChargingState::Trickle);
+  const std::uint32_t trickleStart = machine->currentContext().uStateStartTime;
+  suspend();
+  stayAway(1500);
+  machine->appControlFetch(nullptr, {});
+  machine->appControlDidEndFetch(nullptr, {});
+  ASSERT_EQ(machine->State(), ChargingState::Trickle) << "held through the short fetch";
+  ASSERT_GT(platform::nowSince1970Whole() - trickleStart, 2400u);
+  stayAway(200);
+  returnToForeground();
+  runTo(1440 + 1500 + 200 + 5);
+  EXPECT_EQ(machine->State(), ChargingState::Complete);
+  EXPECT_EQ(machine->currentContext().uStateStartTime, trickleStart + 2400);
+  const std::vector<ChargingEvent> changes = stateChanges();
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back().from, 4);
+  EXPECT_EQ(changes.back().to, 5);
+  EXPECT_LE(changes.back().at, 1440u + 1500 + 200 + 1) << "at the first update after the return";
+}
+
 TEST_F(ChargingStateMachineTest, UnpluggedWhileSuspendedTheChargeEndsAtTheSuspensionAndCannotResume) {
   start("0 0.90 unplugged\n20 0.90 charging\n700 0.95 unplugged\n760 0.95 charging\n");
   runTo(100);

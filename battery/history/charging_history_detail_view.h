@@ -57,6 +57,8 @@ class ChargingHistoryDetailView : public platform::View {
   void doDeleteTipCell(int row);
   void checkReductionMainView();
   bool isShowIngTip() const { return insertChargestarTipIndexPath_.has_value(); }
+  // From a tip row's insertion until its row is deleted, after its fade.
+  bool isShowIngTipStatusAnimations() const { return isShowIngTipStatusAnimations_; }
   void resetIsShowIngTipStatusAnimations() { isShowIngTipStatusAnimations_ = false; }
   void expansionCellWithIndex(int) {}
   const std::optional<platform::IndexPath>& insertChargestarTipIndexPath() const { return insertChargestarTipIndexPath_; }

@@ -261,8 +261,10 @@ TEST_F(ChargingHistoryDetailViewTest, ATipRowSlidesInUnderARecordAndFadesAwayAga
   EXPECT_FALSE(detail->isCanInsertTipCell(7));
   const double panelHeight = detail->tempRect().size.height;
 
+  EXPECT_FALSE(detail->isShowIngTipStatusAnimations());
   detail->insertTipCell(0);
   ASSERT_TRUE(detail->isShowIngTip());
+  EXPECT_TRUE(detail->isShowIngTipStatusAnimations());
   EXPECT_EQ(detail->insertChargestarTipIndexPath()->row, 1);
   EXPECT_EQ(detail->arrayRecords().size(), 3u);
   EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3);
@@ -281,8 +283,10 @@ TEST_F(ChargingHistoryDetailViewTest, ATipRowSlidesInUnderARecordAndFadesAwayAga
   detail->deleteTipCell();
   EXPECT_FALSE(detail->isShowIngTip());
   EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3) << "the row fades before it goes";
+  EXPECT_TRUE(detail->isShowIngTipStatusAnimations()) << "still fading";
   platform::RunLoop::main().advanceBy(0.35);
   EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 2);
+  EXPECT_FALSE(detail->isShowIngTipStatusAnimations());
   EXPECT_EQ(detail->arrayRecords().size(), 2u);
   detail->checkReductionMainView();
   platform::RunLoop::main().advanceBy(0.5);

@@ -75,6 +75,7 @@ class StaticListViewController : public platform::ViewController,
   void onTimerShine();
   bool isShining() const { return timerShine_.isRunning(); }
 
+  std::shared_ptr<StaticListViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<StaticListViewDelegate> delegate) { delegate_ = std::move(delegate); }
   platform::TableView& tableView();
   float batteryLevel() const { return fBatteryLevel_; }

@@ -15,6 +15,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
@@ -80,6 +81,38 @@ class StaticListViewControllerTest : public ::testing::Test {
   std::shared_ptr<StaticListViewController> list_;
   std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 568));
 };
+
+class DraggingRecorder : public StaticListViewDelegate {
+ public:
+  void staticListDidEndDragging(StaticListViewController& list) override { heard.push_back(&list); }
+  std::vector<StaticListViewController*> heard;
+};
+
+// The end of a person's drag goes to the delegate while it lives; the list does not keep it alive.
+TEST_F(StaticListViewControllerTest, TheEndOfADragGoesToTheDelegateWhileItLives) {
+  show();
+  auto recorder = std::make_shared<DraggingRecorder>();
+  list_->setDelegate(recorder);
+  EXPECT_EQ(list_->delegate(), recorder);
+  auto drag = [](double fromY, double toY) {
+    platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+    touches.touch({160, fromY}, platform::TouchPhase::Began);
+    for (int step = 1; step <= 10; ++step) {
+      platform::RunLoop::main().advanceBy(1.0 / 20);
+      touches.touch({160, fromY + (toY - fromY) * step / 10}, platform::TouchPhase::Moved);
+    }
+    touches.touch({160, toY}, platform::TouchPhase::Ended);
+    platform::RunLoop::main().advanceBy(1);
+  };
+  drag(400, 250);
+  EXPECT_EQ(recorder->heard, (std::vector<StaticListViewController*>{list_.get()}));
+
+  std::weak_ptr<DraggingRecorder> gone = recorder;
+  recorder.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(list_->delegate(), nullptr);
+  drag(250, 400);
+}
 
 TEST_F(StaticListViewControllerTest, EachActivityShowsItsTimeOrThatItIsNotAvailable) {
   show();
