@@ -148,13 +148,26 @@ void MedalDataSource::appControlWillSuspend(const void*, const Value&) {
 void MedalDataSource::appControlDidEnterbackground(const void*, const Value&) {
   counters().setTime(key::theTimeOfLastEnterBackground, sourceNow());
   // The background task has ended, when the phone suspends the application and its delayed calls:
-  // the 5 s passes stop until the next resume starts them again.
-  platform::cancelPerformRequests(this, "onTimeTryResetEnvironment", Value());
-  isResetTimerStarted_ = false;
+  // the 5 s passes stop, and run again in each fetch window and from the next resume on.
+  if (!isResetTimerStarted_) return;
+  stopPasses();
+  passesWaitForFetchWindows_ = true;
 }
 
 void MedalDataSource::appControlWillEnterForeground(const void*, const Value&) {
+  passesWaitForFetchWindows_ = false;
   counters().setTime(key::theTimeOfLastUse, sourceNow());
+}
+
+void MedalDataSource::appControlFetch(const void*, const Value&) {
+  if (!passesWaitForFetchWindows_ || isResetTimerStarted_) return;
+  // The pass that fell due while the application did not run comes as the window opens.
+  isResetTimerStarted_ = true;
+  onTimeTryResetEnvironment();
+}
+
+void MedalDataSource::appControlDidEndFetch(const void*, const Value&) {
+  if (passesWaitForFetchWindows_) stopPasses();
 }
 
 void MedalDataSource::applicationWillEnterBackground() {
@@ -206,6 +219,11 @@ void MedalDataSource::onTimeTryResetEnvironment() {
   tryResetEnvironment();
   counters().saveInBackground();
   schedulePass();
+}
+
+void MedalDataSource::stopPasses() {
+  platform::cancelPerformRequests(this, "onTimeTryResetEnvironment", Value());
+  isResetTimerStarted_ = false;
 }
 
 void MedalDataSource::schedulePass() {

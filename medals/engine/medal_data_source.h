@@ -5,7 +5,7 @@
 // and sharing screens, and direct reports from the main screens and the settings screen. It also
 // runs the counters' reset pass at every resume and every 5 s, which keeps the use-time clock,
 // rolls days, weeks and months over and announces records. The passes stop when the background
-// task ends and start again at the next resume.
+// task ends, run while each background-fetch window is open, and start again at the next resume.
 //
 // Main thread only.
 
@@ -39,6 +39,8 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
   void appControlWillResume(const void* sender, const platform::Value& object) override;
   void appControlDidEnterbackground(const void* sender, const platform::Value& object) override;
   void appControlWillEnterForeground(const void* sender, const platform::Value& object) override;
+  void appControlFetch(const void* sender, const platform::Value& object) override;
+  void appControlDidEndFetch(const void* sender, const platform::Value& object) override;
 
   void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
   void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
@@ -57,6 +59,7 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
   void observeNotifications();
   void onTimeTryResetEnvironment();
   void schedulePass();
+  void stopPasses();
   void updateUseTimes(MedalEnvironmentMgr& counters, platform::Date now);
   void endDay(MedalEnvironmentMgr& counters, bool continuous);
   void endPeriod(MedalEnvironmentMgr& counters, MedalPeriod period);
@@ -73,5 +76,8 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
   std::optional<platform::Date> lastChargingTime_;
   bool isRefreshChargingTimes_ = false;
   bool isResetTimerStarted_ = false;
+  // The background task ended while the passes ran: until the next return to the foreground the
+  // application runs only in fetch windows, and the passes with it.
+  bool passesWaitForFetchWindows_ = false;
   platform::WeakSelf weakSelf_{this};
 };

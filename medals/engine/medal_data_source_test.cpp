@@ -158,6 +158,36 @@ TEST_F(MedalDataSourceTest, TimedPassesStopWhenTheBackgroundTaskEndsAndComeBackW
   EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
 }
 
+// After the background task the application runs only in fetch windows: the passes run while one is
+// open, so a day on which it ran only there keeps the days of use in a row. A window that closes in
+// the foreground leaves the passes running.
+TEST_F(MedalDataSourceTest, TimedPassesRunWhileAFetchWindowIsOpenAfterTheBackgroundTask) {
+  source().appControlWillResume(nullptr, {});
+  ASSERT_EQ(counters().count(key::useContinous_day), 1);
+  source().appControlDidEnterbackground(nullptr, {});
+  const platform::Date away = now();
+  settleFor(86400);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), away);
+
+  source().appControlFetch(nullptr, {});
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now()) << "a pass as the window opens";
+  EXPECT_EQ(counters().count(key::useContinous_day), 2);
+  settleFor(15);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
+  source().appControlDidEndFetch(nullptr, {});
+  const platform::Date closed = now();
+  settleFor(86400 - 15);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), closed);
+
+  source().appControlWillEnterForeground(nullptr, {});
+  source().appControlWillResume(nullptr, {});
+  EXPECT_EQ(counters().count(key::useContinous_day), 3);
+  source().appControlFetch(nullptr, {});
+  source().appControlDidEndFetch(nullptr, {});
+  settleFor(5);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now()) << "in the foreground the passes go on";
+}
+
 TEST_F(MedalDataSourceTest, FirstUseOfAScreenCarriesItsNumberThenMinusOne) {
   source().onUseSystemFuction(MedalFunctionChargingHistory);
   source().onUseSystemFuction(MedalFunctionChargingHistory);
