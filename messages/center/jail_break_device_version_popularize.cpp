@@ -1,7 +1,9 @@
 #include "messages/center/jail_break_device_version_popularize.h"
 
+#include <optional>
 #include <utility>
 
+#include "common/foundation/feed_versions.h"
 #include "common/foundation/server_links.h"
 #include "common/helpers/language_check.h"
 #include "messages/center/messages_manage.h"
@@ -134,7 +136,9 @@ void JailBreakDeviceVersionPopularize::checkUpdateConfig() {
 void JailBreakDeviceVersionPopularize::doUpdateWithUpdateInfo(const platform::Value& answer) {
   const platform::Value choices = answer["o.u.s"];
   if (answer["v"].isNil() || answer["u.s"].isNil() || !choices.isArray() || choices.arrayItems().empty()) return;
-  if (answer["v"].integerValue() <= configVersion()) return;
+  const std::optional<std::int64_t> version =
+      feed_versions::readVersion(answer["v"], kPromotionLogArea, "promotion configuration");
+  if (!version || *version <= configVersion()) return;
   // Every address of the old list, also those past the bound that an earlier build may have cached.
   if (const platform::Array* old = config_["u.s"].asArray()) {
     for (const platform::Value& url : *old) {

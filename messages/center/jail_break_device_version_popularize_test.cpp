@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/feed_versions_test_support.h"
 #include "messages/center/jail_break_device_version_popularize.h"
 #include "messages/center/messages_test_support.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
@@ -115,6 +117,26 @@ TEST_F(PromotionTest, OnlyANewerCompleteAnswerReplacesTheConfiguration) {
   EXPECT_EQ(reread.configVersion(), 3);
   EXPECT_EQ(reread.forceDisplay(), 0);
   EXPECT_EQ(reread.config()["o.u.s"][0]["d.u"], Value("https://dl.example/a"));
+}
+
+TEST_F(PromotionTest, AVersionPastFifteenDigitsOrNoWholeNumberIsRefusedAndTheNextIsTaken) {
+  JailBreakDeviceVersionPopularize promotion;
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(3, {choice("", "https://dl.example/a")}));
+  ASSERT_EQ(promotion.configVersion(), 3);
+  auto answerOf = [](const std::string& version, const char* link) {
+    Value answer = promotionAnswer(0, {choice("", link)});
+    answer.set("v", platform::parseJSON(R"({"v":)" + version + "}")["v"]);
+    return answer;
+  };
+  for (const std::string& version : feed_versions_testing::kVersionsNoFeedTakes) {
+    promotion.doUpdateWithUpdateInfo(answerOf(version, "https://dl.example/b"));
+    EXPECT_EQ(JailBreakDeviceVersionPopularize().configVersion(), 3) << version;
+  }
+  EXPECT_EQ(promotion.config()["o.u.s"][0]["d.u"], Value("https://dl.example/a"));
+  promotion.doUpdateWithUpdateInfo(answerOf("\"4\"", "https://dl.example/c"));
+  JailBreakDeviceVersionPopularize reread;
+  EXPECT_EQ(reread.configVersion(), 4) << "the next ordinary version is taken";
+  EXPECT_EQ(reread.config()["o.u.s"][0]["d.u"], Value("https://dl.example/c"));
 }
 
 // "k" 5 and the last recommendation 4 days ago: the decision stops at the spacing, and has been

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/foundation/feed_versions.h"
 #include "common/helpers/common.h"
 #include "net/config/app_check_versions_manage.h"
 #include "messages/center/messages_manage.h"
@@ -91,11 +92,10 @@ void pushMessageDataSource::checkIsNeedUpdate() {
 void pushMessageDataSource::onCheckUpdate(const platform::Value& manifest) {
   isCheckUpdateWithVersionsManage_ = true;
   if (isCheckUpdateIng_) return;
-  const platform::Value index = manifest["p.v"];
-  if (index.isNil()) return;
-  if (CAppSetting::sharedInstance().pushMessageIndex() >= index.integerValue()) return;
+  const std::optional<std::int64_t> index = feed_versions::readVersion(manifest["p.v"], kPushFeedLogArea, "push-message list");
+  if (!index || CAppSetting::sharedInstance().pushMessageIndex() >= *index) return;
   isCheckUpdateIng_ = true;
-  serverMessageIndex_ = index.integerValue();
+  serverMessageIndex_ = *index;
   dwonloadUrl(CommomURL::appendOlderRequestArgs(CommomURL::sharedMyURL().get_Appitem_PushMessage()), kListRequestTag);
 }
 

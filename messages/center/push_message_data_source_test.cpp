@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/modules/we_chat_show_data.h"
+#include "common/foundation/feed_versions_test_support.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_store_file.h"
 #include "messages/center/messages_item.h"
@@ -18,6 +19,7 @@
 #include "net/request/net_request_test_support.h"
 #include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -126,6 +128,24 @@ TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
     EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
   }
   EXPECT_EQ(posted.size(), 0U);
+}
+
+// A manifest whose "p.v" is past 15 digits or no whole number asks for nothing and keeps the index,
+// so that the next ordinary one is still higher.
+TEST_F(PushFeedTest, AnIndexPastFifteenDigitsOrNoWholeNumberAsksNothingAndTheNextIsTaken) {
+  CAppSetting::sharedInstance().setPushMessageIndex(7);
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":12}])"});
+  for (const std::string& index : feed_versions_testing::kVersionsNoFeedTakes) {
+    pushMessageDataSource::sharedSingleton().onCheckUpdate(platform::parseJSON(R"({"p.v":)" + index + "}"));
+    awaitAnswer();
+    EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 7) << index;
+  }
+  EXPECT_EQ(server.hits(kPushListPath), 0);
+  pushMessageDataSource::sharedSingleton().onCheckUpdate(platform::parseJSON(R"({"p.v":"500"})"));
+  awaitAnswer();
+  EXPECT_EQ(server.hits(kPushListPath), 1);
+  EXPECT_EQ(posted.size(), 1U);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 500);
 }
 
 // A stamp is read as the phone reads a number: a word as 0, a text by its leading number, a fraction
