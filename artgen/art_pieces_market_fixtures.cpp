@@ -83,6 +83,13 @@ const MarketFixtureCategoryIcon kMarketFixtureCategoryIcons[] = {
     {"music", {"music_note", Color::fromRGB255(190, 110, 220), Color::fromRGB255(110, 50, 160)}},
     {"travel", {"flight", Color::fromRGB255(80, 190, 230), Color::fromRGB255(30, 120, 180)}},
     {"fitness", {"fitness_center", Color::fromRGB255(120, 200, 80), Color::fromRGB255(60, 140, 30)}},
+    {"tools", {"build", Color::fromRGB255(120, 140, 160), Color::fromRGB255(60, 80, 100)}},
+    {"weather", {"wb_sunny", Color::fromRGB255(250, 200, 70), Color::fromRGB255(230, 130, 30)}},
+    {"education", {"school", Color::fromRGB255(70, 160, 200), Color::fromRGB255(30, 90, 150)}},
+    {"navigation", {"map", Color::fromRGB255(90, 200, 170), Color::fromRGB255(30, 130, 110)}},
+    {"finance", {"account_balance", Color::fromRGB255(100, 180, 120), Color::fromRGB255(40, 110, 60)}},
+    {"food", {"restaurant", Color::fromRGB255(240, 140, 80), Color::fromRGB255(190, 80, 40)}},
+    {"lifestyle", {"local_florist", Color::fromRGB255(240, 120, 170), Color::fromRGB255(180, 60, 110)}},
 };
 
 // The maker's apps the program opens in the store, by the names of answers/appstore/listings.json,
