@@ -10,8 +10,9 @@
 //
 // The entry function calls initialize() before the run loop starts. Main thread only: the lists are
 // read and changed on the main thread, and background work (the skin downloads) hands its results
-// over on the main loop, so the lists need no lock. The registry does not touch the HTTP client's
-// shared queue; the skin downloads keep a queue of their own.
+// over on the main loop, so the lists need no lock. Making the registry narrows the HTTP client's
+// shared queue to one request at a time, for every subsystem; the skin downloads' size requests
+// and packages go on that queue.
 
 #include <cstddef>
 #include <memory>

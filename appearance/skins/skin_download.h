@@ -8,8 +8,9 @@
 // download), 6 unpacking, 5 installed, 8 failed (the screens answer it by pausing).
 //
 // Main thread. The icon, previews and size probe are read on the downloads' workers and handed
-// back on the main loop; the package travels on the downloads' own queue of width 1, resuming from
-// the partial file in tmp/.
+// back on the main loop; the size request and the package travel on the HTTP client's shared queue,
+// which the registry narrowed to one request at a time, the package resuming from the partial file
+// in tmp/.
 
 #include <cstdint>
 #include <map>
