@@ -1,6 +1,7 @@
 #include "apps/info/app_info_url_scheme_libs.h"
 
 #include "apps/info/app_info_manager_helper.h"
+#include "common/foundation/feed_versions.h"
 #include "net/config/commom_url.h"
 #include "net/request/http_quest_hepler.h"
 #include "platform/foundation/ascii.h"
@@ -177,21 +178,28 @@ void AppInfoUrlSchemeLibs::versionAnswerArrived(kHttpRequest& request) {
   if (answer.isDictionary()) update(answer);
 }
 
+// A stored version that is no version (an earlier build kept what it read) counts as none, so it
+// keeps no later library out.
 std::int64_t AppInfoUrlSchemeLibs::localVersion() {
   std::optional<std::string> stored = platform::UserDefaults::standard().stringForKey(kLastVersionKey);
-  if (stored) return platform::Value(*stored).integerValue();
+  if (stored) {
+    return feed_versions::readVersion(platform::Value(*stored), "apps", "the stored URL-scheme library version")
+        .value_or(0);
+  }
   const std::string downloaded = downloadedLibraryPath();
   const std::string path = platform::files::exists(downloaded) ? downloaded : resourcesLibraryPath();
   const platform::Value version = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary)["version"];
-  return version.isText() ? version.integerValue() : 0;
+  if (!version.isText() || version.text().empty()) return 0;
+  return feed_versions::readVersion(version, "apps", "the URL-scheme library's version").value_or(0);
 }
 
 void AppInfoUrlSchemeLibs::update(const platform::Value& answer) {
   if (isUpdateing_) return;
-  const platform::Value version = answer["version"];
   const platform::Value url = answer["url"];
-  if (!version.isText() || !url.isText() || version.text().empty() || version.integerValue() <= 0) return;
-  if (version.integerValue() <= localVersion()) return;
+  if (!answer["version"].isText() || !url.isText()) return;
+  const std::optional<std::int64_t> version =
+      feed_versions::readVersion(answer["version"], "apps", "URL-scheme library answer");
+  if (!version || *version <= 0 || *version <= localVersion()) return;
   if (!isSameOrigin(url.text(), CommomURL::sharedMyURL().get_URL_APP_INFO())) {
     platform::log("apps", "a library download from " + url.text() + " is not the market host's and is ignored");
     return;
@@ -225,9 +233,14 @@ bool AppInfoUrlSchemeLibs::installLibraryPackage(const std::string& zipPath) {
   const bool small = platform::files::fileSize(zipPath).value_or(0) <= kZipMaximumBytes;
   if (small && AppInfoManagerHelper::extractPkg(zipPath, library)) platform::files::remove(zipPath);
   const platform::Value installed = platform::readPropertyList(library, platform::PropertyListRoot::Dictionary);
-  if (platform::files::exists(library) && checkLoadLocalLibData(installed)) {
-    const platform::Value version = installed["version"];
-    if (version.isText() && !version.text().empty()) {
+  const platform::Value version = installed["version"];
+  const bool versionNamed = version.isText() && !version.text().empty();
+  // A library's own version is kept as the one later ones must pass: one that is no version is
+  // refused with its library.
+  const bool versionReadable =
+      !versionNamed || feed_versions::readVersion(version, "apps", "downloaded URL-scheme library");
+  if (platform::files::exists(library) && checkLoadLocalLibData(installed) && versionReadable) {
+    if (versionNamed) {
       platform::UserDefaults::standard().setObject(version, kLastVersionKey);
       platform::UserDefaults::standard().synchronize();
     }

@@ -68,6 +68,9 @@ class AppInfoUrlSchemeLibs final : private kHttpRequestDelegate,
   bool isUpdating() const { return isUpdateing_; }
   // Documents/urllib/url__proname.plist.
   static std::string downloadedLibraryPath();
+  // The version a server's must pass: the stored one, else the current library file's; 0 when
+  // there is none or it is no version.
+  static std::int64_t localVersion();
 
  private:
   friend class platform::Singleton<AppInfoUrlSchemeLibs>;
@@ -77,7 +80,6 @@ class AppInfoUrlSchemeLibs final : private kHttpRequestDelegate,
   void requestFailed(kHttpRequest& request) override;
   void versionAnswerArrived(kHttpRequest& request);
   void downloadFinished(const std::string& zipPath, bool succeeded);
-  static std::int64_t localVersion();
 
   mutable std::mutex mutex_;
   platform::Value loadLocalLib_;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
+#include "common/foundation/feed_versions_test_support.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
@@ -142,6 +145,24 @@ TEST_F(LibraryUpdateTest, AnswersThatNameNoUsableNewerLibraryDownloadNothing) {
     EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 0) << bad.body.substr(0, 60);
   }
   EXPECT_FALSE(storedVersion());
+}
+
+// Versions as texts: past 15 digits or no whole number, the server's downloads nothing and the
+// library's own is refused with its library, so that neither keeps the next ordinary version out.
+TEST_F(LibraryUpdateTest, AVersionPastFifteenDigitsOrNoWholeNumberIsRefusedAndTheNextIsTaken) {
+  const std::string zip = zipOf({{"url__proname.plist", appstest::plistText(library("9"))}});
+  for (std::string version : feed_versions_testing::kVersionsNoFeedTakes) {
+    std::erase(version, '"');
+    runUpdate(answer(version), Reply{200, {}, zip});
+    EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 0) << version;
+  }
+  runUpdate(answer("6"), Reply{200, {}, zipOf({{"url__proname.plist",
+                                                 appstest::plistText(library("99999999999999999999999"))}})});
+  EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 1);
+  EXPECT_FALSE(storedVersion());
+  EXPECT_FALSE(platform::files::exists(AppInfoUrlSchemeLibs::downloadedLibraryPath())) << "refused, nothing installed";
+  runUpdate(answer("6"), Reply{200, {}, zipOf({{"url__proname.plist", appstest::plistText(library("6"))}})});
+  EXPECT_EQ(storedVersion(), "6") << "the next ordinary version is taken";
 }
 
 TEST_F(LibraryUpdateTest, ARefusedDownloadPutsTheEarlierLibraryBack) {

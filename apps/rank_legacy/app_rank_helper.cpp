@@ -6,6 +6,7 @@
 #include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "common/foundation/cvn_cache.h"
+#include "common/foundation/feed_versions.h"
 #include "net/config/commom_url.h"
 #include "net/request/http_quest_hepler.h"
 #include "platform/foundation/file_manager.h"
@@ -15,7 +16,6 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
-#include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -67,12 +67,6 @@ platform::Value readRankLibrary() {
 platform::Value readRankSystemApps() {
   platform::Value system = AppInfoManagerHelper::loadProc_System_Filter_lib();
   return system.isDictionary() ? system : platform::Value(platform::Dictionary());
-}
-
-std::int64_t rankLocalLibraryVersion() {
-  std::optional<std::string> stored = platform::UserDefaults::standard().stringForKey(AppInfoUrlSchemeLibs::kLastVersionKey);
-  if (stored) return platform::Value(*stored).integerValue();
-  return readRankLibrary()["version"].integerValue();
 }
 
 std::mutex& rankInstallMutex() {
@@ -142,8 +136,10 @@ void AppRankHelper::UpdateLocalLibFile() {
   if (!body) return;
   const platform::Value answer = platform::parseJSON(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
   const platform::Value libraryUrl = answer["url"];
-  const std::int64_t version = answer["version"].integerValue();
-  if (!answer.isDictionary() || !libraryUrl.isText() || version <= 0 || version <= rankLocalLibraryVersion()) return;
+  if (!answer.isDictionary() || !libraryUrl.isText()) return;
+  const std::optional<std::int64_t> version =
+      feed_versions::readVersion(answer["version"], "apps", "URL-scheme library answer");
+  if (!version || *version <= 0 || *version <= AppInfoUrlSchemeLibs::localVersion()) return;
   if (!isSameOrigin(libraryUrl.text(), CommomURL::sharedMyURL().get_URL_APP_INFO())) {
     platform::log("apps", "a library download from " + libraryUrl.text() + " is not the market host's and is ignored");
     return;

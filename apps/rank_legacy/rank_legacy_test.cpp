@@ -10,6 +10,7 @@
 #include "apps/rank_legacy/app_rank_cache_helper.h"
 #include "apps/rank_legacy/app_rank_helper.h"
 #include "apps/rank_legacy/app_rank_unique_url.h"
+#include "common/foundation/feed_versions_test_support.h"
 #include "net/request/http_quest_hepler.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/clock.h"
@@ -102,6 +103,26 @@ TEST_F(RankLegacyTest, TheInstalledListScansOnTheCallersThreadWhenAskedForTypeTw
   EXPECT_EQ((*installed)[0]["proname"].text(), "QQ");
   EXPECT_TRUE(AppManager::instance().hasCache());
   EXPECT_FALSE(AppManager::_isExpired(platform::readPropertyList(AppManager::_getCachePath())));
+}
+
+TEST_F(RankLegacyTest, TheOlderUpdateDownloadsNothingForAVersionPastFifteenDigitsOrNoWholeNumber) {
+  const std::string zipPath = platform::testing::homePath() + "/rank.zip";
+  ASSERT_TRUE(platform::codec::writeZip(zipPath, {{"url__proname.plist", appstest::plistText(rankLibrary("9"))}}));
+  server_.route("/dataenergy/lib.zip", Reply{200, {}, *platform::files::readText(zipPath)});
+  auto answerWith = [&](const std::string& version) {
+    return Reply{200, {}, R"({"version":)" + version + R"(,"url":")" + server_.url("/dataenergy/lib.zip") + "\"}"};
+  };
+  for (const std::string& version : feed_versions_testing::kVersionsNoFeedTakes) {
+    server_.route("/dataenergy/getplistver.json", answerWith(version));
+    AppRankHelper::UpdateLocalLibFile();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 0) << version;
+  }
+  server_.route("/dataenergy/getplistver.json", answerWith("6"));
+  AppRankHelper::UpdateLocalLibFile();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(platform::UserDefaults::standard().stringForKey(AppInfoUrlSchemeLibs::kLastVersionKey), "9")
+      << "the next ordinary version is taken";
 }
 
 TEST_F(RankLegacyTest, TheOlderUpdateInstallsLikeTheLiveOneAndKeepsARefusedLibraryOut) {

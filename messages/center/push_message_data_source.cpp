@@ -92,7 +92,8 @@ void pushMessageDataSource::checkIsNeedUpdate() {
 void pushMessageDataSource::onCheckUpdate(const platform::Value& manifest) {
   isCheckUpdateWithVersionsManage_ = true;
   if (isCheckUpdateIng_) return;
-  const std::optional<std::int64_t> index = feed_versions::readVersion(manifest["p.v"], kPushFeedLogArea, "push-message list");
+  const std::optional<std::int64_t> index =
+      feed_versions::readVersion(manifest["p.v"], kPushFeedLogArea, "push-message list");
   if (!index || CAppSetting::sharedInstance().pushMessageIndex() >= *index) return;
   isCheckUpdateIng_ = true;
   serverMessageIndex_ = *index;
