@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "net/config/commom_url.h"
 #include "net/request/background_download_task_manager.h"
@@ -72,6 +73,7 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
       platform::fixtures::WeatherAnswers::kForecastHandler, platform::fixtures::WeatherAnswers::kAlertHandler,
       platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler,
       platform::fixtures::MarketAppAnswers::kDetailHandler, platform::fixtures::MarketAppAnswers::kRelatedHandler,
+      platform::fixtures::MarketAppAnswers::kStorePageHandler,
       platform::fixtures::MarketGenreAnswers::kCategoriesHandler, platform::fixtures::MarketGenreAnswers::kGenreAppsHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
@@ -129,8 +131,9 @@ void collectAddresses(const std::string& folder, const FixtureServer& server, st
   }
 }
 
-// A person can follow every address an answer gives: the servers' own are answered, and a store
-// link opens the store's page of an app it knows, each link its own app.
+// A person can follow every address an answer gives: the servers' own are answered (a market app's
+// "u" among them, the store's web page of the app), and a store link opens the store's page of an
+// app it knows, each link its own app.
 TEST(FixtureServers, EveryAddressAnAnswerGivesIsAnswered) {
   CvnApp::currentApp().initialize();  // the store knows the application's own page by its id
   std::string error;
@@ -139,6 +142,7 @@ TEST(FixtureServers, EveryAddressAnAnswerGivesIsAnswered) {
   std::map<std::string, std::string> addresses;
   collectAddresses(FixtureServer::defaultAnswersFolder(), *server, addresses);
   std::map<std::string, std::string> storeApps;  // the app's name, the link that opens it
+  std::set<std::string> webStorePages;
   for (const auto& [address, file] : addresses) {
     if (const std::optional<platform::StoreItem> item = platform::storeLinkItem(address)) {
       const std::optional<platform::StoreListing> app = platform::StoreListings::listing(item->itemId);
@@ -154,9 +158,11 @@ TEST(FixtureServers, EveryAddressAnAnswerGivesIsAnswered) {
       continue;
     }
     EXPECT_EQ(platform::HttpRequest::create(address)->sendSynchronously().status, 200) << address << " in " << file;
+    if (address.starts_with(server->baseUrl("appstore") + "/app/id")) webStorePages.insert(address);
   }
   EXPECT_GT(addresses.size(), 200u);
-  EXPECT_GT(storeApps.size(), 30u) << "the market's apps";
+  EXPECT_GT(storeApps.size(), 10u) << "the web market's, the suggestions' and the messages' store links";
+  EXPECT_GT(webStorePages.size(), 30u) << "the market's apps, each its store's web page";
 }
 
 }  // namespace
