@@ -13,9 +13,8 @@ namespace {
 
 weather::WeatherSyncAdapter& nightFacade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 
-// Hears the engine for the night screen; what it heard is told on a later turn, unless its token
-// has ended by then. A forecast reply brings no status of its own, so the reply itself is heard too:
-// the line would otherwise keep the look of the request under way.
+// Hears the engine for the night screen, the forecast reply too (it brings no status of its own);
+// what it heard is told on a later turn, unless its token has ended by then.
 class WeatherNightScreenObserver final : public WeatherManagerV2Delegate,
                                          public std::enable_shared_from_this<WeatherNightScreenObserver> {
  public:
@@ -23,9 +22,7 @@ class WeatherNightScreenObserver final : public WeatherManagerV2Delegate,
   void weatherManagerWeatherStatusChange(WeatherManagerV2&, int) override { told(); }
   void weatherInfoRefreshed(WeatherManagerV2&) override { told(); }
   void weatherManagerError(WeatherManagerV2&, int) override { told(); }
-  void weatherAlertRequestSucceed(WeatherManagerV2& engine, int tag) override {
-    if (tag == engine.requestWeatherTag()) told();
-  }
+  void weatherAlertRequestSucceed(WeatherManagerV2& engine, int tag) override { if (tag == engine.requestWeatherTag()) told(); }
 
  private:
   void told() {

@@ -29,9 +29,7 @@ class WeatherFacadeOverSyncAdapter final : public WeatherFacadePort {
   bool isEnabled() const override { return facade().isEnabled(); }
   bool remoteNotificationSwitchOn() const override { return facade().remoteNotificationSwitchOn(); }
   bool bGetIsC() const override { return facade().bGetIsC(); }
-  std::string getCurrentTemperatureRangeString() const override {
-    return facade().getCurrentTemperatureRangeString().value_or("");
-  }
+  std::string getCurrentTemperatureRangeString() const override { return facade().getCurrentTemperatureRangeString().value_or(""); }
   platform::Dictionary targetCityFields() const override { return facade().targetCityFields(); }
   void setReportToken(bool report) override { weather::WeatherSyncAdapter::setReportToken(report); }
 
@@ -39,20 +37,17 @@ class WeatherFacadeOverSyncAdapter final : public WeatherFacadePort {
   static weather::WeatherSyncAdapter& facade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 };
 
-// The settings page's weather settings tell the settings page that opened them when they are
-// closed and when they changed.
+// The settings page's weather settings tell the settings page that opened them when they close or change.
 class SettingsPageWeatherSettings final : public WeatherSettingsPagePort {
  public:
   std::shared_ptr<platform::ViewController> makeWeatherSettingsPage(
       const std::shared_ptr<platform::ViewController>& opener) override {
     std::weak_ptr<SettingViewController> settingsPage = std::dynamic_pointer_cast<SettingViewController>(opener);
-    return weather_settings_page::makeWeatherSettings(
-        [settingsPage] {
-          if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userCancelInWeatherSetting();
-        },
-        [settingsPage] {
-          if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
-        });
+    auto tell = [settingsPage](void (SettingViewController::*step)()) {
+      return [settingsPage, step] { if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) (*page.*step)(); };
+    };
+    return weather_settings_page::makeWeatherSettings(tell(&SettingViewController::userCancelInWeatherSetting),
+                                                      tell(&SettingViewController::userChangeWeatherConfig));
   }
 };
 

@@ -21,8 +21,7 @@ void warmWeatherHintCities();
 void registerWeatherScreenPages();
 
 // The settings page's weather settings page (WeatherSettingsPagePort); `cancelled` runs when it is
-// closed with the weather off, as its opener's index asks (the page pops itself from the settings
-// page, so nothing runs it there), `changed` after a setting changed.
+// closed with the weather off (it pops itself from the settings page), `changed` after a change.
 namespace weather_settings_page {
 std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> cancelled, std::function<void()> changed);
 }  // namespace weather_settings_page
