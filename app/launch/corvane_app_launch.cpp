@@ -361,7 +361,7 @@ void CorvaneAppLaunch::addScreenSaver() {
   step("addScreenSaver");
   ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
   nightScreen.addViewToWindow();
-  keepLaunchPictureOnTop();
+  keepOverlaysOnTop();
   BatteryCharging::sharedInstance().addObserver(&nightScreen);
   addAppControlObserver(&nightScreen);
 }

@@ -151,11 +151,11 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   void runDeferredTabsAndPush(const platform::Dictionary& launchOptions);
   void runDeferredLateJobs();
   void waitForRemoteSwitches();
-  // Below the launch picture when one shows, else on top of the window.
+  // Below the launch picture and the introduction when they show, else on top of the window.
   void putTabsIntoWindow();
-  // Puts the launch picture, while it shows, back over whatever the launch laid into the window
-  // after it (the night screen with its open tab).
-  void keepLaunchPictureOnTop();
+  // Puts the launch picture and then the introduction, while they show, back over whatever the
+  // launch laid into the window after them (the tabs, the night screen with its open tab).
+  void keepOverlaysOnTop();
   void handleLaunchLocalNotification(const platform::Dictionary& launchOptions);
   void postLaunchReminderNotice(const platform::Dictionary& launchOptions);
   void handleLaunchPush(const platform::Dictionary& launchOptions);

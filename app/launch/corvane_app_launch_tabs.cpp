@@ -13,6 +13,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "shell/delegate/app_control_observer.h"
+#include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_url_opening.h"
 #include "shell/push/cvn_remote_push.h"
@@ -43,20 +44,20 @@ void CorvaneAppLaunch::createTabBarController() {
 }
 
 // The launch picture, and a campaign picture with its minimum display time and its tap-away, stays
-// over the tabs until it goes by itself.
+// over the tabs until it goes by itself; so does an introduction shown before the tabs.
 void CorvaneAppLaunch::putTabsIntoWindow() {
   const std::shared_ptr<platform::Window> shown = window();
   if (!shown) return;
   shown->setRootViewController(appTabBarController());
-  const std::shared_ptr<LaunchView>& launchView = LaunchingImagesManager::sharedSingleton().launchingImageView();
-  if (!launchView || launchView->superview() != shown) return;
-  if (const std::shared_ptr<platform::View> tabs = shown->rootView()) shown->insertSubviewBelow(tabs, launchView.get());
+  keepOverlaysOnTop();
 }
 
-void CorvaneAppLaunch::keepLaunchPictureOnTop() {
+// The introduction goes over the launch picture, as it does when it shows while the picture fades.
+void CorvaneAppLaunch::keepOverlaysOnTop() {
   const std::shared_ptr<platform::Window> shown = window();
   const std::shared_ptr<LaunchView>& launchView = LaunchingImagesManager::sharedSingleton().launchingImageView();
   if (shown && launchView && launchView->superview() == shown) shown->bringSubviewToFront(launchView.get());
+  IntroductionMaskLayer::keepAboveTheWindowsViews();
 }
 
 void CorvaneAppLaunch::processsRemoteNotification(const platform::Dictionary& payload) {

@@ -1,10 +1,11 @@
 // What covers the program's window from the launch on: the launch picture over the tabs and the
-// night screen's open tab until it goes, and the cover the program lays over its window in the
-// background.
+// night screen's open tab until it goes, a newcomer's introduction over them and under the alerts,
+// and the cover the program lays over its window in the background.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,15 +15,25 @@
 #include "common/foundation/date_extensions.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
+#include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
+#include "shell/intro/new_introduction_view_controller.h"
+#include "shell/outside/cvn_url_opening.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
@@ -98,6 +109,114 @@ TEST_F(CampaignPictureTest, ATapTakesThePictureAwayBeforeItsTime) {
   EXPECT_FALSE(LaunchingImagesManager::sharedSingleton().isShowing());
   EXPECT_NE(platform::TouchDispatcher::shared().tap(*application->appTabBarController()->view()), picture)
       << "the tabs take the next tap";
+}
+
+// A newcomer's first launch: the introduction not decided yet, the agreement already accepted (so
+// the introduction is the one page with its start button).
+class IntroductionThroughTheLaunch : public ::testing::Test {
+ protected:
+  static constexpr double kLaunchSeconds = 10;
+
+  void SetUp() override {
+    ASSERT_TRUE(prepareReturningHome("zh-Hans", 568));
+    platform::UserDefaults::standard().removeObjectForKey(IntroductionMaskLayer::kDecidedKey);
+  }
+  void TearDown() override { platform::testing::settle(); }
+
+  // The program's resources without its start pictures: a folder of the test's home linking every
+  // other entry of the shipped ones.
+  static void useResourcesWithoutStartPictures() {
+    namespace fs = std::filesystem;
+    const fs::path root = platform::testing::homePath() + "/resources-without-start-pictures";
+    fs::create_directories(root);
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::Resources::root())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with("Default")) fs::create_symlink(entry.path(), root / name);
+    }
+    platform::Resources::setRoot(root.string());
+  }
+
+  // The introduction's pager among the window's own views; null when it is not one of them.
+  std::shared_ptr<platform::View> introduction() const {
+    for (const auto& view : application->window()->subviews()) {
+      if (std::dynamic_pointer_cast<NewIntroductionViewController>(view->nextResponder())) return view;
+    }
+    return nullptr;
+  }
+
+  // Whether the touch went to the view or to one inside it.
+  static bool wentInto(const std::shared_ptr<platform::View>& touched, const platform::View& view) {
+    for (const platform::View* at = touched.get(); at; at = at->superview().get()) {
+      if (at == &view) return true;
+    }
+    return false;
+  }
+
+  // The person starts the program from the introduction's start button.
+  void startFromTheIntroduction() {
+    user.tap(platform::localizedString("introduct_medal_startRightNow"));
+    ASSERT_TRUE(platform::testing::settleFor(2, 0.5));
+    EXPECT_FALSE(IntroductionMaskLayer::isShowing());
+    EXPECT_FALSE(introduction());
+  }
+
+  platform::testing::UserPath user;
+  std::shared_ptr<CorvaneApplication> application;
+};
+
+// Without a start picture the introduction shows as the deferred launch decides it, before the
+// tabs exist; the tabs and the night screen laid into the window after it stay under it, and the
+// person's taps reach it until it ends, then the tabs.
+TEST_F(IntroductionThroughTheLaunch, WithoutAStartPictureTheIntroductionStaysOverTheTabs) {
+  useResourcesWithoutStartPictures();
+  application = launchProgram();
+  ASSERT_TRUE(platform::testing::settleFor(kLaunchSeconds, 1));
+  EXPECT_FALSE(LaunchingImagesManager::sharedSingleton().launchingImageView()) << "no start picture shows";
+  ASSERT_TRUE(application->appTabBarController());
+  ASSERT_TRUE(IntroductionMaskLayer::isShowing());
+  const std::shared_ptr<platform::View> pager = introduction();
+  ASSERT_TRUE(pager);
+  const platform::Window& window = *application->window();
+  const std::shared_ptr<platform::View> tabs = application->appTabBarController()->view();
+  EXPECT_GT(placeInWindow(window, pager.get()), placeInWindow(window, tabs.get()));
+  EXPECT_EQ(placeInWindow(window, pager.get()), static_cast<long>(window.subviews().size()) - 1)
+      << "over the night screen's open tab as well";
+  EXPECT_TRUE(wentInto(platform::TouchDispatcher::shared().tap(*tabs), *pager)) << "the introduction takes the tap";
+
+  startFromTheIntroduction();
+  EXPECT_TRUE(wentInto(platform::TouchDispatcher::shared().tap(*tabs), *tabs)) << "then the tabs";
+}
+
+// An alert that comes while the start picture shows stays over the introduction that follows: the
+// person answers it first, then meets the introduction, and its end brings no alert back.
+TEST_F(IntroductionThroughTheLaunch, AnAlertThatCameFirstStandsOverTheIntroduction) {
+  // The update's announcement comes as the launch handler ends, before its deferred part runs.
+  bool pictureShown = false;
+  platform::ScopedObservation launched = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationDidFinishLaunchingNotification, nullptr, [&](const platform::Notification&) {
+        pictureShown = LaunchingImagesManager::sharedSingleton().launchingImageView() != nullptr;
+        CvnUrlOpening::shared().CvnAppNewVersionAvailable("4.3.0", "", "https://example.com/update");
+      });
+  application = launchProgram();
+  EXPECT_TRUE(pictureShown) << "the start picture shows as the alert comes";
+  ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+  const std::shared_ptr<platform::AlertView> update = platform::AlertView::visibleAlerts().back();
+  ASSERT_TRUE(platform::testing::settleFor(kLaunchSeconds, 1));
+  ASSERT_TRUE(IntroductionMaskLayer::isShowing());
+  ASSERT_TRUE(introduction()) << "the introduction lies in the program's window";
+
+  const std::shared_ptr<platform::Button> cancel = update->buttonAtIndex(update->cancelButtonIndex());
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(user.tap(*cancel), cancel) << "the alert takes the tap over the introduction";
+  ASSERT_TRUE(platform::testing::settleFor(1, 0.5));
+  EXPECT_FALSE(update->isVisible());
+  const std::shared_ptr<platform::View> pager = introduction();
+  ASSERT_TRUE(pager);
+  EXPECT_TRUE(wentInto(user.tap(*pager), *pager)) << "then the introduction";
+
+  startFromTheIntroduction();
+  const auto alerts = platform::AlertView::visibleAlerts();
+  EXPECT_EQ(std::find(alerts.begin(), alerts.end(), update), alerts.end()) << "met once";
 }
 
 // The running program sent to the background and brought back: the cover comes over its window and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "shell/context/app_shell_state.h"
 #include "shell/context/cvn_app.h"
 #include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
@@ -27,6 +28,15 @@ struct IntroductionMaskShared {
 
 IntroductionMaskShared& introductionMaskShared() {
   return platform::Singleton<IntroductionMaskShared>::get("intro.IntroductionMaskLayer");
+}
+
+// The application's own window. An alert's window takes the key while the alert is up, and a pager
+// laid there lay over the alert until the introduction ended, when the alert stood there again: the
+// alerts stand above the application's window, the introduction in it.
+std::shared_ptr<platform::Window> applicationWindow() {
+  const AppShellState* application = AppShellState::current();
+  std::shared_ptr<platform::Window> window = application ? application->window() : nullptr;
+  return window ? window : platform::Window::keyWindow();
 }
 
 }  // namespace
@@ -73,8 +83,7 @@ IntroductionMaskLayer::~IntroductionMaskLayer() {
 void IntroductionMaskLayer::onWillHideLaunchingImages() { show(); }
 
 void IntroductionMaskLayer::show() {
-  std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
-  if (!window) return;
+  if (!applicationWindow()) return;
   introductionMaskShared().showing = this;
   if (uiBigImageView_) {
     uiBigImageView_->setDelegate({});
@@ -94,13 +103,24 @@ void IntroductionMaskLayer::showOnKeyWindow(const std::shared_ptr<platform::View
   const platform::Size screen = platform::Screen::main().bounds().size;
   pager->setFrame(Rect(0, 20, screen.width, screen.height - 20));
   pager->setAlpha(0.01);
-  platform::Window::keyWindow()->addSubview(pager);
+  applicationWindow()->addSubview(pager);
   platform::View::animate(0.2, [pager] { pager->setAlpha(1); });
+}
+
+void IntroductionMaskLayer::keepAboveTheWindowsViews() {
+  const IntroductionMaskLayer* shown = introductionMaskShared().showing;
+  if (!shown) return;
+  for (const std::shared_ptr<platform::View>& pager :
+       {shown->uiBigImageView_ ? shown->uiBigImageView_->view() : nullptr,
+        shown->imageGallery_ ? shown->imageGallery_->view() : nullptr}) {
+    if (!pager) continue;
+    if (std::shared_ptr<platform::View> window = pager->superview()) window->bringSubviewToFront(pager.get());
+  }
 }
 
 void IntroductionMaskLayer::showImageGallery(std::shared_ptr<platform::ViewController> gallery,
                                              std::shared_ptr<void> galleryDelegate) {
-  if (!platform::Window::keyWindow()) return;
+  if (!applicationWindow()) return;
   std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;
   if (std::find(alive.begin(), alive.end(), shared_from_this()) == alive.end()) alive.push_back(shared_from_this());
   introductionMaskShared().showing = this;

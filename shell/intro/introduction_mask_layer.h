@@ -1,14 +1,16 @@
 #pragma once
 // The first-run overlay: decides during the deferred launch whether the introduction shows, waits
 // for the launch picture to begin hiding ("willHideLaunchingImages.notification") and lays the
-// introduction pager over the key window until the pager reports that the user finished. While it
+// introduction pager over the application's window until the pager reports that the user finished.
+// Alerts stand above that window, so an alert that came first stays over the introduction. While it
 // is up, isShowing() answers YES so that other screens hold back; when it goes it posts
 // "IntroductionMaskLayer.WillHide.notification".
 //
 // The introduction shows once per installation: the decision is stored as it is taken, so a user
 // who quits while it is up does not see it again. When no launch picture is up (none was shown, or
 // it could not be), the overlay shows at once instead of waiting for a notification that will
-// never come. Main thread only.
+// never come; the launch then keeps it above the tabs and the night screen it puts into the window
+// afterwards (keepAboveTheWindowsViews). Main thread only.
 
 #include <memory>
 #include <string>
@@ -43,6 +45,9 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   static constexpr const char* kVersionsKey = "IntroductionMaskLayer.key";
   static bool isShowedWithThisVersion();
   static bool isShowing();
+  // Brings the shown overlay's pager back to the front of its window, over views added to the
+  // window after it showed; nothing while no overlay shows.
+  static void keepAboveTheWindowsViews();
 
   ~IntroductionMaskLayer() override;
 
