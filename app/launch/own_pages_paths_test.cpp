@@ -104,8 +104,9 @@ const Language kLanguages[] = {
       {"Dim and lock after", RowDoes::Opens, "5 min"},
       {"Weather", RowDoes::Opens, "Weather Settings"},
       {"What's New", RowDoes::ShowsOverlay, "Start Now"},
-      {"Send Feedback by Mail", RowDoes::OpensUrl, "mailto:"},
-      {"Rate Corvane", RowDoes::OpensUrl, "itms-apps://"},
+      // The mail's subject names the program as the English texts do.
+      {"Send Feedback by Mail", RowDoes::OpensUrl, "mailto:feedback@corvane.com?subject=Feedback%20on%20Battery%20Care%20"},
+      {"Rate Battery Care", RowDoes::OpensUrl, "itms-apps://"},
       {"Version", RowDoes::OpensUrl, "itms-apps://"}},
      "Reminder", "Reminder", "Reminder", "10:00", "10:00 PM", "Type", "Charging History"},
 };
