@@ -93,6 +93,19 @@ class LaunchingImagesTest : public ::testing::Test {
     ASSERT_TRUE(platform::testing::settle());
     ASSERT_TRUE(refused);
   }
+  // Asks the shown picture to go and checks that it stays, unannounced, until `fadeStartsAfter`
+  // seconds have passed, then fades with the notification.
+  void hideAndExpectTheFadeAfter(double fadeStartsAfter) {
+    manager().hideLaunchingImages(true);
+    if (fadeStartsAfter > 0) {
+      platform::RunLoop::main().advanceBy(fadeStartsAfter - 0.05);
+      EXPECT_EQ(told, 0);
+      EXPECT_TRUE(manager().isShowing());
+    }
+    platform::RunLoop::main().advanceBy(0.1);
+    EXPECT_EQ(told, 1) << "the notification goes as the fade starts";
+    EXPECT_FALSE(manager().isShowing());
+  }
   static LaunchingImagesManager& manager() { return LaunchingImagesManager::sharedSingleton(); }
   int pictureRequests() const {
     const std::vector<platform::testing::ServedRequest> served = server.requests();
@@ -119,15 +132,7 @@ TEST_F(LaunchingImagesTest, AServerPictureStaysItsMinimumTimeThenFades) {
     std::shared_ptr<LaunchView> view = manager().launchingImageView();
     ASSERT_TRUE(view && view->superview());
     platform::RunLoop::main().advanceBy(c.launchSeconds);
-    manager().hideLaunchingImages(true);
-    if (c.fadeStartsAfter > 0) {
-      platform::RunLoop::main().advanceBy(c.fadeStartsAfter - 0.05);
-      EXPECT_EQ(told, 0);
-      EXPECT_TRUE(manager().isShowing());
-    }
-    platform::RunLoop::main().advanceBy(0.1);
-    EXPECT_EQ(told, 1) << "the notification goes as the fade starts";
-    EXPECT_FALSE(manager().isShowing());
+    hideAndExpectTheFadeAfter(c.fadeStartsAfter);
     EXPECT_TRUE(view->superview()) << "fading";
     platform::RunLoop::main().advanceBy(LaunchingImagesManager::kFadeDuration);
     EXPECT_FALSE(view->superview());
@@ -219,15 +224,7 @@ TEST_F(LaunchingImagesTest, DaysAndDisplayTimesReadAsIntegersWhateverTheirForm) 
     manager().loadConfig();
     ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
     ASSERT_FALSE(manager().isImageDefault()) << "the server's picture, inside its window";
-    manager().hideLaunchingImages(true);
-    if (c.fadeStartsAfter > 0) {
-      platform::RunLoop::main().advanceBy(c.fadeStartsAfter - 0.05);
-      EXPECT_EQ(told, 0);
-      EXPECT_TRUE(manager().isShowing());
-    }
-    platform::RunLoop::main().advanceBy(0.1);
-    EXPECT_EQ(told, 1);
-    EXPECT_FALSE(manager().isShowing());
+    hideAndExpectTheFadeAfter(c.fadeStartsAfter);
     platform::RunLoop::main().advanceBy(LaunchingImagesManager::kFadeDuration);
   }
 }
