@@ -46,8 +46,20 @@ class AppRankPageTest : public ::testing::Test, protected ranktest::RankPageFixt
 
   platform::TableView& table() { return *page_->tableview(); }
   void tap(int section, int row) { page_->didSelectRowAtIndexPath(table(), IndexPath::forRow(row, section)); }
+  // Pushes the page, loaded to the end, on the stack of the selected tab of a 3.5-inch window whose
+  // one tab is `pageClass`.
+  void showLoadedOnATab(const std::string& pageClass) {
+    platform::Screen::setMainBounds({320, 480});
+    tabs_ = tabs_testing::showTabs({pageClass});
+    navigation_ = tabs_.tabs->currentSelectedNavigationController();
+    page_ = AppRankViewController::create();
+    navigation_->pushViewController(page_, false);
+    platform::RunLoop::main().advanceBy(0.1);
+    ASSERT_TRUE(loadToEnd());
+  }
 
   platform::testing::HttpTestServer server_;
+  tabs_testing::ShownTabs tabs_;
 };
 
 TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) {
@@ -180,13 +192,7 @@ TEST_F(AppRankPageTest, ATipThatScrollsIntoViewLeavesItselfUncovered) {
 // On a tab's stack the bar's back button asks the page. While a tip row closes the masks already
 // let taps through, but the page stays until the animation has ended; then the back button pops it.
 TEST_F(AppRankPageTest, TheBackButtonIsRefusedWhileATipAnimates) {
-  platform::Screen::setMainBounds({320, 480});
-  tabs_testing::ShownTabs shown = tabs_testing::showTabs({"NewStateViewController"});
-  navigation_ = shown.tabs->currentSelectedNavigationController();
-  page_ = AppRankViewController::create();
-  navigation_->pushViewController(page_, false);
-  platform::RunLoop::main().advanceBy(0.1);
-  ASSERT_TRUE(loadToEnd());
+  ASSERT_NO_FATAL_FAILURE(showLoadedOnATab("NewStateViewController"));
   ASSERT_TRUE(page_->navigationItem().leftBarButtonItem());
   std::shared_ptr<platform::View> back = page_->navigationItem().leftBarButtonItem()->customView();
   ASSERT_TRUE(back);
@@ -209,13 +215,7 @@ TEST_F(AppRankPageTest, TheBackButtonIsRefusedWhileATipAnimates) {
 // A jump to the charging tab closes the open tip; the page stays on that tab's stack, and its rows and
 // back button answer again once the tip has gone.
 TEST_F(AppRankPageTest, AJumpToTheChargingTabClosesTheTipAndLeavesTheRowsAnswering) {
-  platform::Screen::setMainBounds({320, 480});
-  tabs_testing::ShownTabs shown = tabs_testing::showTabs({"ChargingViewController"});
-  navigation_ = shown.tabs->currentSelectedNavigationController();
-  page_ = AppRankViewController::create();
-  navigation_->pushViewController(page_, false);
-  platform::RunLoop::main().advanceBy(0.1);
-  ASSERT_TRUE(loadToEnd());
+  ASSERT_NO_FATAL_FAILURE(showLoadedOnATab("ChargingViewController"));
   platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
   auto tapRow = [&](int row) {
     std::shared_ptr<platform::TableViewCell> cell = table().cellForRowAtIndexPath(IndexPath::forRow(row, 0));
@@ -225,7 +225,7 @@ TEST_F(AppRankPageTest, AJumpToTheChargingTabClosesTheTipAndLeavesTheRowsAnsweri
   };
   tapRow(1);
   ASSERT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(2, 0));
-  shown.tabs->jumpToViewController("charge");
+  tabs_.tabs->jumpToViewController("charge");
   platform::testing::settleFor(1);
   ASSERT_EQ(navigation_->topViewController(), page_) << "the jump stays on this tab";
   ASSERT_FALSE(page_->insertCellIndexPath()) << "the jump closed the tip";
