@@ -1,4 +1,4 @@
-// Pictures of the newer market's categories screen (its game and topic segments) and of four
+// Pictures of the newer market's categories screen (its game, app and topic segments) and of four
 // categories' app lists, against the fixture servers, in simplified and traditional Chinese on the
 // 3.5- and 4-inch screens: gallery/market_categor*_<height>_<language>.png.
 
@@ -40,19 +40,23 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(categories->gameTable().numberOfRowsInSection(0), 4);
   write("categories");
+  categories->segmentedControl().setSelectedSegmentIndex(1);
+  categories->configWhichTableShowByIndex(1);
+  EXPECT_EQ(categories->appTable().numberOfRowsInSection(0), 12) << "tools, weather and education first";
+  write("categories_apps");
   categories->segmentedControl().setSelectedSegmentIndex(2);
   categories->configWhichTableShowByIndex(2);
   write("categories_topics");
   EXPECT_EQ(categories->topicsView().subviews().size(), 4u) << "three tiles and the pull header";
 
-  // Music (four apps), the games of the puzzle kind (two), role-playing and board games (one each):
-  // every category lists apps.
+  // Weather (seven apps, the largest genre, whole on its first page), the games of the puzzle kind
+  // (two), role-playing and board games (one each): every category lists apps.
   const struct {
     platform::TableView& table;
     int row;
     int apps;
     const char* picture;
-  } lists[] = {{categories->appTable(), 2, 4, "category_apps"},
+  } lists[] = {{categories->appTable(), 1, 7, "category_apps"},
                {categories->gameTable(), 1, 2, "category_apps_games"},
                {categories->gameTable(), 0, 1, "category_apps_rpg"},
                {categories->gameTable(), 3, 1, "category_apps_board"}};
