@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/web_engine/web_engine_protocol.h"
+
 namespace platform {
 
 struct WebEngineOptions {
@@ -31,6 +33,9 @@ struct WebEngineOptions {
   std::string proxy;
   // How long the process stays after the last web view went, in the run loop's seconds.
   double idleSeconds = 10;
+  // The memory each of the engine's WebKit processes may hold, in MB: one past it is ended and its
+  // pages fail, as a page that cannot be reached does.
+  unsigned memoryLimitMegabytes = web_engine::kDefaultMemoryLimitMegabytes;
 };
 
 class WebEngineProcess {

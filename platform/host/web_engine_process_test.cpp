@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fixtures/fixture_routes.h"
@@ -82,6 +86,79 @@ std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
     if (ppid == parent && line.substr(open + 1, close - open - 1) == name) children.push_back(std::stoi(pid));
   }
   return children;
+}
+
+// Every process below `root`, WebKit's own and its sandbox's among them.
+std::vector<pid_t> descendants(pid_t root) {
+  std::vector<pid_t> found{root};
+  for (std::size_t next = 0; next < found.size(); ++next) {
+    std::ifstream children("/proc/" + std::to_string(found[next]) + "/task/" + std::to_string(found[next]) + "/children");
+    for (pid_t child = 0; children >> child;) found.push_back(child);
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// A field of /proc/PID/status in KB ("VmRSS", "VmHWM"), 0 once the process is gone.
+long statusKilobytes(pid_t process, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+// The most memory any one process below `root` held while `run` ran, in KB, measured every few
+// milliseconds from another thread.
+long peakKilobytesWhile(pid_t root, const std::function<void()>& run) {
+  std::atomic<long> peak = 0;
+  {
+    std::jthread measure([&](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        for (pid_t process : descendants(root)) {
+          peak = std::max(peak.load(), statusKilobytes(process, "VmRSS"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    run();
+  }
+  return peak;
+}
+
+// A PNG of width × height pixels of one bit each, all black, as a hostile server sends it: 20000²
+// pixels fit in about 50 KB, and an engine that decodes them holds 1.6 GB. Deflated a row at a time,
+// so the test holds no more than a row.
+std::string blackOneBitPng(int width, int height) {
+  const auto bigEndian = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                       static_cast<char>(value)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(static_cast<std::uint32_t>(crc));
+  };
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_COMPRESSION);
+  std::string row(static_cast<std::size_t>(width + 7) / 8 + 1, '\0');
+  std::string deflated;
+  char out[1 << 16];
+  for (int y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    stream.next_in = reinterpret_cast<Bytef*>(row.data());
+    stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(out);
+      stream.avail_out = sizeof out;
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      deflated.append(out, sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  const std::string header = bigEndian(static_cast<std::uint32_t>(width)) +
+                             bigEndian(static_cast<std::uint32_t>(height)) + std::string("\x01\x00\x00\x00\x00", 5);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", "");
 }
 
 // A proxy that takes connections and never answers: a page asked through it stays loading.
@@ -392,6 +469,44 @@ TEST_F(WebEngine, ALoadStopsKeepingTheProgramBusyWhenItsPageOrItsEngineGoes) {
   pollfd ended{server, POLLIN, 0};
   EXPECT_EQ(poll(&ended, 1, static_cast<int>(kEngineSeconds * 1000)), 1) << "the display server ended with its engine";
   ::close(server);
+}
+
+// A page of a hostile server with one picture of 20000² pixels (50 KB on the wire, 1.6 GB decoded)
+// costs the engine that page: the web process drawing it is ended at its bound, the load fails as
+// any failed page does, and the engine goes on to the next page.
+TEST_F(WebEngine, APagesHugePictureCostsTheEngineThePageAndNotTheMachine) {
+  constexpr unsigned kBoundMegabytes = 256;
+  WebEngineProcess::stop();
+  WebEngineProcess::install(
+      {.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .memoryLimitMegabytes = kBoundMegabytes});
+  web_ = std::make_shared<WebView>(Rect(0, 0, 320, 50));
+  web_->setDelegate(log_);
+  window_->addSubview(web_);
+  server_.route("http://ads.example.test/huge.png",
+                testing::Reply{200, {{"Content-Type", "image/png"}}, blackOneBitPng(20000, 20000)});
+  server_.route("http://ads.example.test/strip.html",
+                testing::Reply{200, {{"Content-Type", "text/html"}},
+                               "<html><body style='margin:0'><img src='huge.png' width='320'></body></html>"});
+  const pid_t engine = WebEngineProcess::runningProcess();
+  ASSERT_GT(engine, 0);
+  const long peak = peakKilobytesWhile(engine, [&] {
+    loadURL("http://ads.example.test/strip.html");
+    ASSERT_TRUE(testing::settle());
+  });
+  EXPECT_EQ(log_->events, (std::vector<std::string>{"should http://ads.example.test/strip.html 5", "start", "fail -1"}));
+  // The engine measures its processes ten times a second: one may pass the bound by what it
+  // decodes in that time, never by the picture's 1.6 GB.
+  EXPECT_LT(peak, long{kBoundMegabytes} * 2 * 1024);
+  EXPECT_EQ(WebEngineProcess::runningProcess(), engine) << "the engine itself stays";
+  for (pid_t process : descendants(engine)) {
+    EXPECT_LT(statusKilobytes(process, "VmRSS"), long{kBoundMegabytes} * 1024) << process;
+  }
+
+  web_->loadHTMLString("<title>Next</title>", "http://pages.example.test/");
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(log_->events.back(), "finish");
+  EXPECT_EQ(web_->pageTitle(), "Next");
+  EXPECT_EQ(WebEngineProcess::runningProcess(), engine);
 }
 
 // WebKit has no run-time type information, and it runs the standard library's template code that

@@ -1,6 +1,7 @@
 // batterycare-web-engine: the web engine process. The application starts it when its first web view
-// needs an engine and hands it one end of a socket (--socket N); it ends when that socket closes, and
-// takes its display server and WebKit's own processes with it.
+// needs an engine and hands it one end of a socket (--socket N) and its processes' memory bound
+// (--memory-limit MB); it ends when that socket closes, and takes its display server and WebKit's
+// own processes with it.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -18,6 +19,7 @@
 
 #include "platform/web_engine/engine_channel.h"
 #include "platform/web_engine/engine_display.h"
+#include "platform/web_engine/engine_memory_bound.h"
 #include "platform/web_engine/engine_page.h"
 #include "platform/web_engine/web_engine_protocol.h"
 
@@ -54,8 +56,9 @@ bool engineEnded = false;
 
 class Engine {
  public:
-  explicit Engine(int socket)
-      : context_(webkit_web_context_new_ephemeral()),
+  Engine(int socket, unsigned memoryMegabytes)
+      : memoryBound_(memoryMegabytes),
+        context_(memoryBound_.newContext()),
         channel_(
             socket, [this](MessageReader& message) { receive(message); }, [] { engineEnded = true; }) {
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -116,6 +119,7 @@ class Engine {
     webkit_web_context_set_preferred_languages(context_, names.data());
   }
 
+  MemoryBound memoryBound_;
   WebKitWebContext* context_;
   Channel channel_;
   std::map<std::uint32_t, std::unique_ptr<EnginePage>> pages_;
@@ -142,9 +146,10 @@ void setEngineEnvironment() {
   setenv("LC_ALL", "C.UTF-8", 1);
 }
 
-int socketArgument(int argc, char** argv) {
+// The number after `name`, or -1 when it is not there.
+int numberArgument(int argc, char** argv, const char* name) {
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--socket") == 0) return std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
   }
   return -1;
 }
@@ -154,7 +159,8 @@ int socketArgument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace web_engine;
-  const int socket = socketArgument(argc, argv);
+  const int socket = numberArgument(argc, argv, "--socket");
+  const int memoryMegabytes = numberArgument(argc, argv, "--memory-limit");
   if (socket < 0) {
     std::fprintf(stderr, "batterycare-web-engine: started by the application only (--socket N)\n");
     return 2;
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
   }
   g_unix_signal_add(SIGTERM, &onTerminate, nullptr);
   g_unix_signal_add(SIGINT, &onTerminate, nullptr);
-  Engine engine(socket);
+  Engine engine(socket, memoryMegabytes > 0 ? static_cast<unsigned>(memoryMegabytes) : kDefaultMemoryLimitMegabytes);
   while (!engineEnded) g_main_context_iteration(nullptr, TRUE);
   return 0;
 }

@@ -349,12 +349,24 @@ void EnginePage::loadNoLongerExpected() {
   expectedAddress_.clear();
 }
 
-// The load under way ends with the page's process, told or not.
+// The load under way ends with the page's process, told or not; a load still under way fails, as
+// one that cannot be loaded.
 void EnginePage::onWebProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
   auto* page = static_cast<EnginePage*>(self);
+  const bool loading = page->loadExpected_ || page->loadUnderWay_;
   page->loadNoLongerExpected();
   page->loadUnderWay_ = false;
+  if (loading && !page->failed_) {
+    const char* uri = webkit_web_view_get_uri(page->view_);
+    page->failLoad(uri ? uri : "");
+  }
   page->answerRestIfAtRest();
+}
+
+void EnginePage::failLoad(const std::string& url) {
+  failed_ = true;
+  MessageWriter step(Kind::LoadFailed, number_);
+  channel_.send(step.text(url).integer(kErrorUnknown));
 }
 
 // A move within the document is done once the page shows its address and WebKit loads nothing.
@@ -430,6 +442,19 @@ void EnginePage::onSnapshot(GObject* view, GAsyncResult* result, gpointer data) 
   if (surface) cairo_surface_destroy(surface);
 }
 
+// A load whose picture could not be taken fails: its process ended as it drew the page (where a
+// page's pictures are decoded), as one past its memory bound does, and the web process-ended signal
+// comes only after the picture's failure.
+void EnginePage::sendLoadEnd(const std::string& url, bool drawn) {
+  if (!drawn) {
+    if (!failed_) failLoad(url);
+    return;
+  }
+  const char* title = webkit_web_view_get_title(view_);
+  MessageWriter step(Kind::LoadFinished, number_);
+  channel_.send(step.text(url).text(title ? title : ""));
+}
+
 void EnginePage::snapshotTaken(cairo_surface_t* surface, const std::optional<std::string>& finishedURL) {
   snapshotPending_ = false;
   const int width = gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * kPictureScale;
@@ -440,10 +465,8 @@ void EnginePage::snapshotTaken(cairo_surface_t* surface, const std::optional<std
     channel_.sendFrame(number_, frame);
   }
   if (finishedURL) {
-    const char* title = webkit_web_view_get_title(view_);
-    MessageWriter step(Kind::LoadFinished, number_);
-    channel_.send(step.text(*finishedURL).text(title ? title : ""));
     --finishingSnapshots_;
+    sendLoadEnd(*finishedURL, surface != nullptr);
   }
   if (frameDirty_) sendFrame(std::nullopt);
   answerRestIfAtRest();

@@ -51,6 +51,8 @@ class EnginePage {
   static gboolean onFrameDue(gpointer self);
   static void onSnapshot(GObject* view, GAsyncResult* result, gpointer pending);
   void snapshotTaken(cairo_surface_t* surface, const std::optional<std::string>& finishedURL);
+  void sendLoadEnd(const std::string& url, bool drawn);
+  void failLoad(const std::string& url);
   static void onEvaluated(GObject* view, GAsyncResult* result, gpointer request);
 
   bool decideNavigation(WebKitNavigationPolicyDecision* decision, bool newWindow);

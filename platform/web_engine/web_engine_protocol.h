@@ -23,6 +23,11 @@
 
 namespace web_engine {
 
+// The memory each of the engine's WebKit processes may hold, in MB, unless the application names
+// another bound (--memory-limit N): a page of the program's own takes a few tens of MB, and a process
+// past the bound ends with its pages.
+inline constexpr unsigned kDefaultMemoryLimitMegabytes = 512;
+
 // The most bytes one message may hold: a page picture of 2048 × 2048 pixels and its fields.
 inline constexpr std::uint32_t kMaximumMessageBytes = 2048u * 2048u * 4u + 4096u;
 
