@@ -8,6 +8,7 @@
 #include "common/helpers/utility_helper.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
+#include "medals/store/medal_pictures.h"
 #include "medals/store/medal_ui_abstract.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "messages/center/message_center_manage.h"
@@ -15,6 +16,7 @@
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -165,9 +167,11 @@ void MedalTableListViewController::buildGrids() {
 }
 
 // A server's medal picture may be far larger than its tile, and a PNG is decoded whole before it is
-// shrunk: a few hundred milliseconds of the main thread each, and the page has a tile for every
-// medal held. The tiles in sight, and a row either side, take their pictures; scrolling brings the
-// others' as they come near.
+// shrunk: a few hundred milliseconds each, and the page has a tile for every medal held. The tiles
+// in sight, and a row either side, take their pictures; scrolling brings the others' as they come
+// near. A server's picture is decoded on a worker and reaches its tile on a later turn, so that the
+// page's first frame and a signal to end wait for none of them; the program's own pictures are
+// small resources, drawn at once.
 void MedalTableListViewController::showPicturesInSight() {
   if (!svMain_ || !vGotMedals_) return;
   const Rect sight = svMain_->bounds().insetBy(0, -MedalItemView::kHeight);
@@ -176,8 +180,25 @@ void MedalTableListViewController::showPicturesInSight() {
       continue;
     }
     gotPictured_[i] = true;
-    gotTiles_[i]->setImage(allMedalArray_[i]->image(MedalItemView::pictureDrawn()));
+    if (allMedalArray_[i]->medalId() == MedalUiAbstract::kRemoteMedalId) {
+      decodeServerPicture(gotTiles_[i], allMedalArray_[i]->remoteImageUrl());
+    } else {
+      gotTiles_[i]->setImage(allMedalArray_[i]->image(MedalItemView::pictureDrawn()));
+    }
   }
+}
+
+// A tile rebuilt or gone meanwhile takes nothing.
+void MedalTableListViewController::decodeServerPicture(const std::shared_ptr<MedalItemView>& tile, std::string url) {
+  std::weak_ptr<MedalItemView> weakTile = tile;
+  MedalPictures& pictures = MedalPictures::shared();
+  platform::DispatchQueue::global().async([weakTile, url = std::move(url), drawn = MedalItemView::pictureDrawn(),
+                                           &pictures] {
+    std::shared_ptr<platform::Image> picture = pictures.image(url, drawn);
+    platform::RunLoop::main().post([weakTile, picture = std::move(picture)] {
+      if (auto tile = weakTile.lock()) tile->setImage(picture);
+    });
+  });
 }
 
 void MedalTableListViewController::placeLabels() {

@@ -77,6 +77,7 @@ class MedalTableListViewController final : public platform::ViewController,
   void placeLabels();
   // The owned tiles in sight, and a row either side, take their pictures.
   void showPicturesInSight();
+  void decodeServerPicture(const std::shared_ptr<MedalItemView>& tile, std::string url);
   void shareMedalCommon(const std::shared_ptr<MedalUiAbstract>& medal, std::shared_ptr<platform::Image> image);
   void setInteraction(bool enabled);
 

@@ -104,12 +104,45 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedInSightAtTheirTilesSize) {
 
     const auto& scroll = shown->scrollView();
     scroll->setContentOffset({0, scroll->contentSize().height - scroll->bounds().size.height}, false);
+    ASSERT_TRUE(medals_testing::settle());
     EXPECT_TRUE(shown->gotTiles().back()->image()) << "scrolled into sight";
     EXPECT_LE(decodedBytes(*shown), static_cast<std::size_t>(held * drawn.width * drawn.height * 4));
     navigation.reset();  // the page goes with its window before the next row fills the store
     window.reset();
   }
   EXPECT_EQ(opening[0], opening[1]) << "the page opens at the cost of what it shows, not of what is held";
+}
+
+// A server's medal picture is decoded on a worker: the page opens, and the main loop turns (to
+// answer a signal to end among others), before any of them is decoded; each reaches its tile
+// through the settle point. The program's own medals draw at once.
+TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedOffTheMainThread) {
+  platform::testing::HttpTestServer server;
+  server.setFallback([picture = platform::testing::greyPng(640, 1136)](const platform::testing::ServedRequest&) {
+    return platform::testing::Reply{.body = picture};
+  });
+  own(12, 1, 500);
+  UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+  for (int id = 1; id <= 8; ++id) {
+    store.addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary(
+        {{"id", Value(200)}, {"sid", Value(id)}, {"date", Value(1000 + id)},
+         {"ns", Value::dictionary({{"default", "Owl " + std::to_string(id)}})},
+         {"pic", Value(server.url("/big/" + std::to_string(id)))}, {"r.i", Value(server.url("/small/" + std::to_string(id)))}}));
+  }
+  store.checkDownloadRemoteMedalInfo();
+  ASSERT_TRUE(medals_testing::settle());
+  ASSERT_TRUE(medals_testing::settleFor(1));
+  ASSERT_EQ(store.allHaveMedals().size(), 9u);
+
+  auto shown = std::make_shared<MedalTableListViewController>();
+  shown->view();  // the view loads, as for the page's first frame
+  ASSERT_EQ(shown->gotTiles().size(), 9u);
+  const auto pictured = [&shown] {
+    return std::ranges::count_if(shown->gotTiles(), [](const auto& tile) { return tile->image() != nullptr; });
+  };
+  EXPECT_EQ(pictured(), 1) << "only the program's own medal, at once";
+  ASSERT_TRUE(medals_testing::settle());
+  EXPECT_EQ(pictured(), 9);
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
