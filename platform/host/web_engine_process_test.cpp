@@ -4,14 +4,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +18,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/fixtures/fixture_routes.h"
@@ -108,22 +106,13 @@ long statusKilobytes(pid_t process, const std::string& field) {
   return 0;
 }
 
-// The most memory any one process below `root` held while `run` ran, in KB, measured every few
-// milliseconds from another thread.
-long peakKilobytesWhile(pid_t root, const std::function<void()>& run) {
-  std::atomic<long> peak = 0;
-  {
-    std::jthread measure([&](std::stop_token stop) {
-      while (!stop.stop_requested()) {
-        for (pid_t process : descendants(root)) {
-          peak = std::max(peak.load(), statusKilobytes(process, "VmRSS"));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-    run();
-  }
-  return peak;
+// The most memory any process this test program has reaped held, in KB: the kernel folds a reaped
+// process's own largest reaped child into it, so the engine's web processes count once the engine
+// that reaped them is reaped.
+long largestReapedKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
 }
 
 // A PNG of width × height pixels of one bit each, all black, as a hostile server sends it: 20000²
@@ -487,17 +476,11 @@ TEST_F(WebEngine, APagesHugePictureCostsTheEngineThePageAndNotTheMachine) {
   server_.route("http://ads.example.test/strip.html",
                 testing::Reply{200, {{"Content-Type", "text/html"}},
                                "<html><body style='margin:0'><img src='huge.png' width='320'></body></html>"});
-  const pid_t engine = WebEngineProcess::runningProcess();
-  ASSERT_GT(engine, 0);
-  const long peak = peakKilobytesWhile(engine, [&] {
-    loadURL("http://ads.example.test/strip.html");
-    ASSERT_TRUE(testing::settle());
-  });
+  loadURL("http://ads.example.test/strip.html");
+  ASSERT_TRUE(testing::settle());
   EXPECT_EQ(log_->events, (std::vector<std::string>{"should http://ads.example.test/strip.html 5", "start", "fail -1"}));
-  // The engine measures its processes ten times a second: one may pass the bound by what it
-  // decodes in that time, never by the picture's 1.6 GB.
-  EXPECT_LT(peak, long{kBoundMegabytes} * 2 * 1024);
-  EXPECT_EQ(WebEngineProcess::runningProcess(), engine) << "the engine itself stays";
+  const pid_t engine = WebEngineProcess::runningProcess();
+  ASSERT_GT(engine, 0) << "the engine itself stays";
   for (pid_t process : descendants(engine)) {
     EXPECT_LT(statusKilobytes(process, "VmRSS"), long{kBoundMegabytes} * 1024) << process;
   }
@@ -507,6 +490,11 @@ TEST_F(WebEngine, APagesHugePictureCostsTheEngineThePageAndNotTheMachine) {
   EXPECT_EQ(log_->events.back(), "finish");
   EXPECT_EQ(web_->pageTitle(), "Next");
   EXPECT_EQ(WebEngineProcess::runningProcess(), engine);
+
+  // The engine measures its processes ten times a second: one may pass the bound by what it decodes
+  // in that time, never by the picture's 1.6 GB.
+  WebEngineProcess::stop();
+  EXPECT_LT(largestReapedKilobytes(), long{kBoundMegabytes} * 2 * 1024);
 }
 
 // WebKit has no run-time type information, and it runs the standard library's template code that
