@@ -247,7 +247,7 @@ void MedalTableListViewController::viewDidAppear(bool) {
 void MedalTableListViewController::shareFirstMedal() {
   platform::performAfterDelay(weakSelf_.get(), "shareFirstMedal", platform::Value(), kShareFirstMedalDelay, [this] {
     if (allMedalArray_.empty()) return;
-    shareMedalCommon(allMedalArray_.front(), allMedalArray_.front()->image());
+    shareWithPicture(allMedalArray_.front());
   });
 }
 
@@ -255,7 +255,20 @@ void MedalTableListViewController::medalItemViewPressed(const std::shared_ptr<Me
   CvnApp::currentApp().logEvent("medals.shareMedal");
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("medals.shareMedal");
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "成就.分享成就", 1);
-  shareMedalCommon(owned, owned->image());
+  shareWithPicture(owned);
+}
+
+// The share carries the medal's whole picture: a server's is decoded on a worker, as the tiles'
+// are, and the share opens on a later turn; the program's own medals share at once.
+void MedalTableListViewController::shareWithPicture(const std::shared_ptr<MedalUiAbstract>& medal) {
+  if (medal->medalId() != MedalUiAbstract::kRemoteMedalId) return shareMedalCommon(medal, medal->image());
+  MedalPictures& pictures = MedalPictures::shared();
+  platform::DispatchQueue::global().async([alive = weakSelf_.get(), this, medal, &pictures] {
+    std::shared_ptr<platform::Image> picture = pictures.image(medal->remoteImageUrl());
+    platform::RunLoop::main().post([alive, this, medal, picture = std::move(picture)] {
+      if (alive.lock()) shareMedalCommon(medal, picture);
+    });
+  });
 }
 
 void MedalTableListViewController::medalItemViewPressed(const std::shared_ptr<NextMedalAbstract>& next) {
@@ -284,7 +297,7 @@ void MedalTableListViewController::shareMedalCommon(const std::shared_ptr<MedalU
                        {platform::Value(medal->name() + " " + medal->strDescription())}),
       medal->shareContent(), appStoreUrl());
   if (image) {
-    data->imgIcon = medal->image();
+    data->imgIcon = image;
     data->thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
     data->image = image;
   }

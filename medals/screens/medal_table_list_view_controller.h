@@ -78,6 +78,7 @@ class MedalTableListViewController final : public platform::ViewController,
   // The owned tiles in sight, and a row either side, take their pictures.
   void showPicturesInSight();
   void decodeServerPicture(const std::shared_ptr<MedalItemView>& tile, std::string url);
+  void shareWithPicture(const std::shared_ptr<MedalUiAbstract>& medal);
   void shareMedalCommon(const std::shared_ptr<MedalUiAbstract>& medal, std::shared_ptr<platform::Image> image);
   void setInteraction(bool enabled);
 

@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_item.h"
@@ -115,7 +116,8 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedInSightAtTheirTilesSize) {
 
 // A server's medal picture is decoded on a worker: the page opens, and the main loop turns (to
 // answer a signal to end among others), before any of them is decoded; each reaches its tile
-// through the settle point. The program's own medals draw at once.
+// through the settle point. The program's own medals draw at once. A share of a server medal
+// decodes its whole picture on a worker too, and opens once it is in.
 TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedOffTheMainThread) {
   platform::testing::HttpTestServer server;
   server.setFallback([picture = platform::testing::greyPng(640, 1136)](const platform::testing::ServedRequest&) {
@@ -143,6 +145,19 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedOffTheMainThread) {
   EXPECT_EQ(pictured(), 1) << "only the program's own medal, at once";
   ASSERT_TRUE(medals_testing::settle());
   EXPECT_EQ(pictured(), 9);
+
+  show(shown);
+  ASSERT_EQ(store.allHaveMedals().front()->medalId(), MedalUiAbstract::kRemoteMedalId) << "the first tile";
+  const auto& tile = shown->gotTiles().front();
+  const platform::Point center = tile->superview()->convertRectToView(tile->frame(), window.get()).center();
+  platform::TouchDispatcher::shared().touch(center, platform::TouchPhase::Began);
+  platform::TouchDispatcher::shared().touch(center, platform::TouchPhase::Ended);
+  EXPECT_FALSE(shown->shareData()) << "the share waits for the picture";
+  ASSERT_TRUE(medals_testing::settle());
+  ASSERT_TRUE(shown->shareData());
+  ASSERT_TRUE(shown->shareData()->image);
+  EXPECT_EQ(shown->shareData()->image->pixelWidth(), 640) << "the whole picture";
+  EXPECT_EQ(shown->shareData()->imgIcon, shown->shareData()->image);
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
