@@ -134,10 +134,11 @@ TEST(ChargingWaterTest, FramesAndSamplesRunForTheViewsLife) {
   ChargingAnimationFlag::set(true);
 }
 
-// The labels over the water are drawn again only while the surface crosses them or when they come
-// to lie on its other side; a frame's labels look as they do freshly drawn, pixel for pixel, at
-// levels where the surface lies below, across and above them, and while the phone tilts.
-TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhileTheSurfaceCrossesItAndLooksAsFreshlyDrawn) {
+// The labels over the water are drawn again only when they come to lie on another side of the
+// surface (a ringed label the surface crosses looks the same at every phase) or the water comes or
+// goes; a frame's labels look as they do freshly drawn, pixel for pixel, at levels where the
+// surface lies below, across and above them, while the phone tilts, and with the water hidden.
+TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhenItsSideOfTheSurfaceChangesAndLooksAsFreshlyDrawn) {
   ShownChargingWater shown;
   ChargingWaterFlowView& water = *shown.water;
   auto percent = std::make_shared<WaterLineLabel>(Rect(20, 72.5, 140, 55));
@@ -155,19 +156,25 @@ TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhileTheSurfaceCrossesItAndLooksAsFre
   const struct {
     float level;
     double tilt;  // the accelerometer's x
-    int captionDrawsAtLeast;
+    bool waterShown;
     int captionDrawsAtMost;
-  } cases[] = {{0.1f, 0, 1, 20}, {0.55f, 0, 0, 1}, {0.55f, 0.3, 0, 20}, {0.97f, 0, 0, 1}};
+  } cases[] = {{0.1f, 0, true, 0}, {0.55f, 0, true, 1}, {0.55f, 0.3, true, 20}, {0.97f, 0, true, 1},
+               {0.1f, 0, false, 1}, {0.1f, 0, true, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(testing::Message() << c.level << (c.waterShown ? "" : " without the water"));
     water.setLevel(c.level);
     platform::Accelerometer::shared().setSamples({{c.tilt, -1, 0, 0}});
-    platform::RunLoop::main().advanceBy(2);  // the height eases, the tilt settles
+    const bool flagChanges = ChargingAnimationFlag::isOn() != c.waterShown;
+    ChargingAnimationFlag::set(c.waterShown);
     int captionDraws = 0;
-    for (int frame = 0; frame < 20; ++frame) {
+    int sideChanges = 0;
+    for (int frame = 0; frame < (flagChanges ? 1 : 60) + 20; ++frame) {
       const std::shared_ptr<const platform::Image> before = caption->layer().contents();
-      platform::RunLoop::main().advanceBy(1.0 / 30);
+      const ChargingWaterFlowView::WaterSide sideBefore = caption->drawnSide();
+      platform::RunLoop::main().advanceBy(1.0 / 30);  // 60 frames: the height eases, the tilt settles
+      if (frame < (flagChanges ? 0 : 60)) continue;
       if (caption->layer().contents() != before) ++captionDraws;
+      if (caption->drawnSide() != sideBefore) ++sideChanges;
       for (const auto& label : {percent, caption}) {
         const std::shared_ptr<const platform::Image> kept = label->layer().contents();
         label->setNeedsDisplay();
@@ -176,8 +183,8 @@ TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhileTheSurfaceCrossesItAndLooksAsFre
         ASSERT_TRUE(samePixels(*kept, *label->layer().contents())) << "frame " << frame;
       }
     }
-    EXPECT_GE(captionDraws, c.captionDrawsAtLeast);
     EXPECT_LE(captionDraws, c.captionDrawsAtMost);
+    EXPECT_EQ(captionDraws, flagChanges ? 1 : sideChanges) << "drawn again once the water came or went";
   }
 }
 

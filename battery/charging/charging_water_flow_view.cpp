@@ -104,8 +104,11 @@ void ChargingWaterFlowView::markCrossedLabels() {
   for (const auto& subview : subviews()) {
     auto* label = dynamic_cast<WaterLineLabel*>(subview.get());
     if (!label || label->layer().needsDisplay()) continue;
-    const WaterSide side = drawsWater() ? sideOf(label->frame()) : WaterSide::Crossed;
-    if (side == WaterSide::Crossed || side != label->drawnSide()) label->setNeedsDisplay();
+    // A crossed label is ringed whatever the phase, so it too is drawn again only when it comes to
+    // lie elsewhere, or when the water comes or goes.
+    const bool water = drawsWater();
+    const WaterSide side = water ? sideOf(label->frame()) : WaterSide::Crossed;
+    if (side != label->drawnSide() || water != label->drawnOverWater()) label->setNeedsDisplay();
   }
 }
 
@@ -178,8 +181,9 @@ ChargingWaterFlowView::WaterSide ChargingWaterFlowView::sideOf(const platform::R
 
 void WaterLineLabel::drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
   auto water = std::dynamic_pointer_cast<ChargingWaterFlowView>(superview());
-  drawnSide_ = water && ChargingWaterFlowView::drawsWater() ? water->sideOf(frame()) : ChargingWaterFlowView::WaterSide::Crossed;
-  if (!water || !ChargingWaterFlowView::drawsWater()) {
+  drawnOverWater_ = water && ChargingWaterFlowView::drawsWater();
+  drawnSide_ = drawnOverWater_ ? water->sideOf(frame()) : ChargingWaterFlowView::WaterSide::Crossed;
+  if (!drawnOverWater_) {
     Label::drawTextInRect(context, rect);
     return;
   }

@@ -13,9 +13,9 @@
 // in its own colour above the surface and in the water view's dark background colour under it, so
 // that it reads at every level; a label the surface may cross (its waves reach into it) keeps its
 // own colour whole, ringed with the dark background, so that no glyph is cut in two colours. The
-// water redraws a label with a frame only while the surface crosses it, or when it has come to
-// lie on the other side: a label wholly above or wholly under the water looks the same at every
-// phase.
+// water redraws a label with a frame only when it has come to lie elsewhere (above, under or
+// crossed) or the water has come or gone: a label wholly above or wholly under the water, or ringed
+// where the surface crosses it, looks the same at every phase.
 //
 // Main thread only (checked in debug builds).
 
@@ -95,9 +95,12 @@ class WaterLineLabel final : public platform::Label {
   void drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
   // Where the label lay against the water when it was last drawn; Crossed until then.
   ChargingWaterFlowView::WaterSide drawnSide() const { return drawnSide_; }
+  // Whether it was last drawn over the water (false while the animation flag hides the water).
+  bool drawnOverWater() const { return drawnOverWater_; }
 
  private:
   void drawRinged(platform::GraphicsContext& context, const platform::Rect& rect, const platform::Color& ring);
 
   ChargingWaterFlowView::WaterSide drawnSide_ = ChargingWaterFlowView::WaterSide::Crossed;
+  bool drawnOverWater_ = false;
 };
