@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/transaction.h"
+#include "platform/ui/walk_copy.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -73,8 +74,8 @@ void UpdateCycle::displayTree(Layer& layer, bool draw) {
   if (draw) layer.displayIfNeeded();
   if (layer.mask()) displayTree(*layer.mask(), draw);
   // A copy: drawing code may change the tree.
-  std::vector<std::shared_ptr<Layer>> sublayers = layer.sublayers();
-  for (const std::shared_ptr<Layer>& sublayer : sublayers) displayTree(*sublayer, draw);
+  const WalkCopy<Layer> sublayers(layer.sublayers());
+  for (const std::shared_ptr<Layer>& sublayer : sublayers.nodes()) displayTree(*sublayer, draw);
 }
 
 }  // namespace platform

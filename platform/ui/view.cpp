@@ -5,6 +5,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/update_cycle.h"
+#include "platform/ui/walk_copy.h"
 
 namespace platform {
 
@@ -105,8 +106,8 @@ void View::layoutIfNeeded() {
     layoutSubviews();
   }
   // A copy: layout may add or remove subviews.
-  std::vector<std::shared_ptr<View>> subviews = subviews_;
-  for (const std::shared_ptr<View>& subview : subviews) subview->layoutIfNeeded();
+  const WalkCopy<View> subviews(subviews_);
+  for (const std::shared_ptr<View>& subview : subviews.nodes()) subview->layoutIfNeeded();
 }
 
 Size View::sizeThatFits(Size) const { return bounds().size; }
