@@ -130,6 +130,8 @@ TEST(MessageStoreBound, AStoreOfMoreValuesThanOneListHoldsReadsBackWhole) {
   const std::vector<Value> before = store.messages();
 
   platform::testing::relaunchProcess();
+  MessagesManage::sharedSingleton();
+  ASSERT_TRUE(platform::testing::settle()) << "a long file is read on a worker";
   EXPECT_EQ(MessagesManage::sharedSingleton().messages().size(), 133u);
   EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == before);
 }
@@ -151,6 +153,7 @@ TEST(MessageStoreBound, PastTheBoundTheOldestServerMessagesGoAndTheUsersOwnStay)
 
   platform::testing::relaunchProcess();
   MessagesManage& again = MessagesManage::sharedSingleton();
+  ASSERT_TRUE(platform::testing::settle()) << "a long file is read on a worker";
   EXPECT_EQ(storedOfType(MessageType::Charge) + storedOfType(MessageType::WeatherRain) +
                 storedOfType(MessageType::NewMedals), 3);
   ASSERT_EQ(storedOfType(MessageType::Push), 22);

@@ -64,23 +64,27 @@ Trim keepWithinBound(platform::Array& messages);
 // The file's bytes as keepWithinBound counts them.
 std::size_t estimatedFileBytes(const platform::Array& messages);
 
+// Asked before each message is read, or put in the file's bytes and before they go to disk: false
+// abandons the read or the write.
+using GoOn = std::function<bool()>;
+
 struct Reading {
   platform::Array messages;
   // Every message of a sound file was read; otherwise why not.
   std::string problem;
+  // goOn stopped the read part way: the messages are not the file's, and say nothing of it.
+  bool abandoned = false;
   bool whole() const { return problem.empty(); }
 };
 
-// The messages of the file at the path, which must exist.
-Reading readFile(const std::string& path);
-Reading readBytes(std::string_view bytes);
+// The messages of the file at the path, which must exist. An XML file's read asks goOn before each
+// message; a binary one is read whole.
+Reading readFile(const std::string& path, const GoOn& goOn = {});
+Reading readBytes(std::string_view bytes, const GoOn& goOn = {});
 
 // The file's bytes: nothing, with the reason in error, when a message cannot be written or the
 // file would pass the bound.
 std::optional<std::string> fileBytes(const platform::Array& messages, std::string* error);
-// Asked before each message is put in the file's bytes and before they go to disk: false abandons
-// the write.
-using GoOn = std::function<bool()>;
 // Writes the list to the file at the path atomically; false, logged, when it cannot. False, not
 // logged, when goOn abandons it: the file keeps what it held and no temporary file is left.
 bool writeFile(const std::string& path, const platform::Array& messages, const GoOn& goOn = {});

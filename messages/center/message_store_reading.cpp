@@ -135,9 +135,14 @@ bool readXmlMessage(std::string_view bytes, XmlTags& tags, const XmlTags::Tag& t
 }
 
 // The messages of the list that starts after the open tag of the <array>.
-void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
+void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading, const GoOn& goOn) {
   std::size_t unreadable = 0;
   for (;;) {
+    if (goOn && !goOn()) {
+      reading.abandoned = true;
+      reading.problem = "the read was abandoned";
+      return;
+    }
     const XmlTags::Tag tag = tags.next();
     if (tag.kind == XmlTags::Kind::End) {
       reading.problem = "it ends before its list does";
@@ -157,7 +162,7 @@ void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
   }
 }
 
-Reading readXml(std::string_view bytes) {
+Reading readXml(std::string_view bytes, const GoOn& goOn) {
   Reading reading;
   XmlTags tags(bytes);
   const XmlTags::Tag root = tags.next();
@@ -171,7 +176,7 @@ Reading readXml(std::string_view bytes) {
     reading.problem = "it holds no list";
     return reading;
   }
-  readXmlMessages(bytes, tags, reading);
+  readXmlMessages(bytes, tags, reading, goOn);
   return reading;
 }
 
@@ -190,19 +195,19 @@ Reading readBinary(std::string_view bytes) {
 }  // namespace
 
 
-Reading readBytes(std::string_view bytes) {
+Reading readBytes(std::string_view bytes, const GoOn& goOn) {
   if (bytes.starts_with("bplist")) return readBinary(bytes);
-  return readXml(bytes);
+  return readXml(bytes, goOn);
 }
 
-Reading readFile(const std::string& path) {
+Reading readFile(const std::string& path, const GoOn& goOn) {
   std::optional<std::string> bytes = platform::files::readText(path, kMaximumReadBytes);
   if (!bytes) {
     Reading reading;
     reading.problem = "it is no regular file, or larger than " + std::to_string(kMaximumReadBytes) + " bytes";
     return reading;
   }
-  return readBytes(*bytes);
+  return readBytes(*bytes, goOn);
 }
 
 }  // namespace message_store

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "messages/center/messages_item.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
@@ -54,25 +56,85 @@ const platform::KeptPlace oldMessageStoreKept([] { return platform::Sandbox::cur
 
 }  // namespace
 
+// The file's list as a worker, or the constructor for a short file, reads it, within the bound.
+struct MessagesManage::LoadedFile {
+  message_store::Reading reading;
+  std::size_t read = 0;  // the messages read, before the bound dropped any
+  message_store::Trim trim;
+
+  LoadedFile(const std::string& path, const message_store::GoOn& goOn) : reading(message_store::readFile(path, goOn)) {
+    read = reading.messages.size();
+    if (!reading.abandoned) trim = message_store::keepWithinBound(reading.messages);
+  }
+};
+
 void MessagesManage::load() {
   const std::string path = filePath();
   bool isDirectory = false;
   if (!platform::files::exists(path, &isDirectory) || isDirectory) return;
-  message_store::Reading reading = message_store::readFile(path);
-  messages_ = std::move(reading.messages);
-  const std::size_t read = messages_.size();
-  keepWithinBound();
+  if (platform::files::fileSize(path).value_or(0) <= kReadAtOnceBytes) {
+    LoadedFile file(path, {});
+    return takeList(file);
+  }
+  loaded_ = false;
+  // The program's end leaves the read: the store then never writes, and the file stays whole.
+  platform::DispatchQueue::global().async([this, alive = weakSelf_.get(), path] {
+    auto file = std::make_shared<LoadedFile>(path, [] { return !platform::background_work::isFinishing(); });
+    if (file->reading.abandoned) return;
+    platform::RunLoop::main().post([this, alive, file] {
+      if (!alive.expired()) takeFile(*file);
+    });
+  });
+}
+
+void MessagesManage::takeFile(LoadedFile& file) {
+  {
+    ChangeBatch batch(*this);  // the early changes' saves, and the damaged file's, write once
+    takeList(file);
+    applyEarlyChanges();
+  }
+  for (std::function<void()>& stored : std::exchange(storedWhenLoaded_, {})) writer_.whenWritten(std::move(stored));
+  // Those who read the store meanwhile read the early list.
+  raiseMessageCountChangeNotification();
+}
+
+void MessagesManage::takeList(LoadedFile& file) {
+  const std::string path = filePath();
+  messages_ = std::move(file.reading.messages);
+  loaded_ = true;
+  newMessageCount_ = -1;
+  logDropped(file.trim.dropped);
   // The file holds this list already: a save before any change (the ageing at every activation
   // that finds nothing old) writes nothing, where it wrote a long store again after each launch.
-  if (reading.whole() && messages_.size() == read) writer_.noteWritten(path, messages_);
-  if (reading.whole()) return;
+  if (file.reading.whole() && file.trim.dropped == 0) writer_.noteWritten(path, messages_);
+  if (file.reading.whole()) return;
   const std::string aside = platform::files::moveAside(path);
   const std::string kept = aside.empty() ? "cannot move it aside" : "kept as " + aside;
-  platform::log("messages", "cannot read the message store " + path + " whole (" + reading.problem + "); " + kept +
-                                ", starting with the " + std::to_string(messages_.size()) + " messages read");
+  platform::log("messages", "cannot read the message store " + path + " whole (" + file.reading.problem + "); " +
+                                kept + ", starting with the " + std::to_string(messages_.size()) + " messages read");
   // What was read is the store now: written under the store's name, beside the kept copy.
   if (!aside.empty() && !messages_.empty()) save();
 }
+
+// Each early change again, at its own time, on the file's list: a replace then deletes the file's
+// message of its type, as it would have had the list been in.
+void MessagesManage::applyEarlyChanges() {
+  for (EarlyChange& change : std::exchange(earlyChanges_, {})) {
+    applyingAt_ = change.at;
+    change.apply();
+  }
+  applyingAt_.reset();
+  if (std::exchange(saveWhenLoaded_, false)) save();
+}
+
+void MessagesManage::applyChange(const std::function<void()>& apply) {
+  if (!loaded_ && changeDepth_ == 0) earlyChanges_.push_back(EarlyChange{now(), apply});
+  ++changeDepth_;
+  apply();
+  --changeDepth_;
+}
+
+double MessagesManage::now() const { return applyingAt_.value_or(platform::nowSince2001()); }
 
 // --- The list --------------------------------------------------------------------------------------
 
@@ -84,42 +146,53 @@ void MessagesManage::listChanged() {
 
 void MessagesManage::addMessage(Value message) {
   checkStoreOnMainThread();
-  const double since2001 = platform::nowSince2001();
-  message.set("id", Value(static_cast<std::uint64_t>(std::trunc(since2001 * 1000 * 1000))));
-  message.set("new", Value(true));
-  message.set("date", Value(platform::Date{since2001}));
-  messages_.insert(messages_.begin(), std::move(message));
-  listChanged();
+  applyChange([this, message = std::move(message)] {
+    const double since2001 = now();
+    Value stamped = message;
+    stamped.set("id", Value(static_cast<std::uint64_t>(std::trunc(since2001 * 1000 * 1000))));
+    stamped.set("new", Value(true));
+    stamped.set("date", Value(platform::Date{since2001}));
+    messages_.insert(messages_.begin(), std::move(stamped));
+    listChanged();
+  });
 }
 
 void MessagesManage::deleteMessage(const Value& message) {
   checkStoreOnMainThread();
-  std::erase(messages_, message);
-  listChanged();
+  applyChange([this, message] {
+    std::erase(messages_, message);
+    listChanged();
+  });
 }
 
 void MessagesManage::deleteAllMessage() {
   checkStoreOnMainThread();
-  messages_.clear();
-  listChanged();
+  applyChange([this] {
+    messages_.clear();
+    listChanged();
+  });
 }
 
 void MessagesManage::deleteMessagesUponDays(int days) {
   checkStoreOnMainThread();
-  const double oldest = platform::nowSince2001() - static_cast<double>(days) * 86400;
-  std::erase_if(messages_, [oldest](const Value& message) {
-    if (!message.isDictionary()) return false;
-    Value date = message["date"];
-    return date.isDate() && date.date().sinceReferenceDate < oldest;
+  applyChange([this, days] {
+    const double oldest = now() - static_cast<double>(days) * 86400;
+    std::erase_if(messages_, [oldest](const Value& message) {
+      if (!message.isDictionary()) return false;
+      Value date = message["date"];
+      return date.isDate() && date.date().sinceReferenceDate < oldest;
+    });
+    listChanged();
   });
-  listChanged();
 }
 
 void MessagesManage::replaceStoredMessage(const Value& stored, const Value& updated) {
   checkStoreOnMainThread();
-  for (Value& message : messages_) {
-    if (message == stored) message = updated;
-  }
+  applyChange([this, stored, updated] {
+    for (Value& message : messages_) {
+      if (message == stored) message = updated;
+    }
+  });
 }
 
 void MessagesManage::raiseMessageCountChangeNotification() { postNotification(kCountChangeNotification); }
@@ -178,6 +251,11 @@ void MessagesManage::recordMessageReadTimes(Value& message) {
 
 bool MessagesManage::save() {
   checkStoreOnMainThread();
+  // Written before the file's list is in, the few messages made since launch would replace it.
+  if (!loaded_) {
+    saveWhenLoaded_ = true;
+    return true;
+  }
   if (openBatches_ > 0) {
     saveWhenBatchEnds_ = true;
     return true;
@@ -189,12 +267,16 @@ bool MessagesManage::save() {
 
 std::size_t MessagesManage::keepWithinBound() {
   const message_store::Trim trim = message_store::keepWithinBound(messages_);
-  if (trim.dropped == 0) return trim.fileBytes;
-  platform::log("messages", "the message store passed its bound; " + std::to_string(trim.dropped) +
+  logDropped(trim.dropped);
+  return trim.fileBytes;
+}
+
+void MessagesManage::logDropped(std::size_t dropped) {
+  if (dropped == 0) return;
+  platform::log("messages", "the message store passed its bound; " + std::to_string(dropped) +
                                 " of its oldest messages were dropped");
   newMessageCount_ = -1;
   raiseMessageCountChangeNotification();
-  return trim.fileBytes;
 }
 
 MessagesManage::ChangeBatch::ChangeBatch(MessagesManage& store) : store_(store) {
@@ -207,7 +289,15 @@ void MessagesManage::whenStored(std::function<void()> stored) {
   if (openBatches_ > 0) {
     storedWhenBatchEnds_.push_back(std::move(stored));
   } else {
+    handToWriter(std::move(stored));
+  }
+}
+
+void MessagesManage::handToWriter(std::function<void()> stored) {
+  if (loaded_) {
     writer_.whenWritten(std::move(stored));
+  } else {
+    storedWhenLoaded_.push_back(std::move(stored));
   }
 }
 
@@ -215,7 +305,7 @@ MessagesManage::ChangeBatch::~ChangeBatch() {
   if (--store_.openBatches_ > 0) return;
   if (std::exchange(store_.saveWhenBatchEnds_, false)) store_.save();
   for (std::function<void()>& stored : std::exchange(store_.storedWhenBatchEnds_, {})) {
-    store_.writer_.whenWritten(std::move(stored));
+    store_.handToWriter(std::move(stored));
   }
 }
 

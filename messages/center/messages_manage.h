@@ -17,12 +17,19 @@
 // Changes made inside a batch (ChangeBatch: a producer taking a server's list) write the file once,
 // when the batch ends, however many of them ask to save at once.
 //
+// A file longer than kReadAtOnceBytes is read on a worker (a store at its bound took half a second
+// of the main thread and more, before the first frame and any answer to a signal to end). Until its
+// list is in, the store reads as the changes made since launch; each change is kept with its time
+// and applied again, in order, on top of the file's list once it is in, and one count notice follows.
+// Nothing writes the file before then: a save asked meanwhile is made once the list is in.
+//
 // Main thread only (checked in debug builds): producers on other threads hand over through the
 // message bus. Created on first use under a lock; the pending save and notice are delayed calls
 // of the main run loop that end with the store.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,8 @@ class MessagesManage {
   static constexpr const char* kOldFileName = ".messagesconfig.plist";
   static constexpr double kSaveDelaySeconds = 1.0;
   static constexpr double kNotificationDelaySeconds = 0.5;
+  // A file of at most this many bytes is read as the store is made; a longer one on a worker.
+  static constexpr std::size_t kReadAtOnceBytes = MessageStoreWriter::kWriteAtOnceBytes;
 
   static MessagesManage& sharedSingleton();
   ~MessagesManage();
@@ -84,7 +93,8 @@ class MessagesManage {
   // notes that the batch's end must write.
   bool save();
   // Calls `stored` once the file holds the list as last saved (inside a batch: as saved at the
-  // batch's end): at once when it does already, else on the main loop after the write. A failed
+  // batch's end; before the file's list is in: as saved once it is): at once when it does already,
+  // else on the main loop after the write. A failed
   // write keeps it waiting for the next one made; a write the program's end leaves never calls it,
   // so what it records survives only with the list.
   void whenStored(std::function<void()> stored);
@@ -162,13 +172,30 @@ class MessagesManage {
   friend class platform::Singleton<MessagesManage>;
   MessagesManage();
 
+  struct LoadedFile;
+  // A change made before the file's list is in, and when.
+  struct EarlyChange {
+    double at = 0;
+    std::function<void()> apply;
+  };
+
   void load();
+  // The file's list in place of the early one, then the early changes again on top of it.
+  void takeFile(LoadedFile& file);
+  void takeList(LoadedFile& file);
+  void applyEarlyChanges();
+  // Applies a change of the list; before the file's list is in, also keeps it for then.
+  void applyChange(const std::function<void()>& apply);
+  // The time changes are stamped with: the clock's, or an early change's own as it is applied again.
+  double now() const;
+  void handToWriter(std::function<void()> stored);
   void listChanged();
   void deleteFirstOfType(int type);
   void replaceType(int type, platform::Value message, bool saveNow);
 
   // Drops what passes the file's bound; the file's measured size.
   std::size_t keepWithinBound();
+  void logDropped(std::size_t dropped);
 
   platform::Array messages_;
   platform::Dictionary postMessageMap_;
@@ -177,6 +204,12 @@ class MessagesManage {
   int openBatches_ = 0;
   bool saveWhenBatchEnds_ = false;
   std::vector<std::function<void()>> storedWhenBatchEnds_;
+  bool loaded_ = true;  // false while a worker reads the file
+  std::vector<EarlyChange> earlyChanges_;
+  int changeDepth_ = 0;  // only the outermost change is kept: it makes the inner ones again
+  std::optional<double> applyingAt_;
+  bool saveWhenLoaded_ = false;
+  std::vector<std::function<void()>> storedWhenLoaded_;
   MessageStoreWriter writer_;
   platform::ScopedObservation applicationEnds_;  // the writer is told of the application's end
   platform::WeakSelf weakSelf_{this};  // owner of the coalesced save and notice: skipped once it goes

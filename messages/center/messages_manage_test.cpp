@@ -6,12 +6,14 @@
 
 #include "messages/center/messages_test_support.h"
 #include "net/config/remote_switch_config.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/relaunch.h"
+#include "platform/ui/application.h"
 
 using messages_testing::settleFor;
 using messages_testing::CountNoticeCounter;
@@ -212,4 +214,82 @@ TEST(MessagesManageTypes, ReplaceOperationsKeepOneMessageOfTheirTypeAndDeletesTa
   store.deleteChargeMsg();
   store.updateFreeMemoryMsgWithInfo(Value("no dictionary"));
   EXPECT_EQ(storedTypes(), (std::vector<TypeAndSubType>{{10, 0}, {17, -1}}));
+}
+
+namespace {
+
+// A store file too long to be read as the store is made: push messages a minute old, with the
+// user's own charge message among them and one message eight days old near the end.
+platform::Array writeLongStoreFile() {
+  const double now = platform::nowSince2001();
+  platform::Array messages;
+  for (int i = 0; i < 1500; ++i) {
+    Value message = Value::dictionary({{"type", Value(400)}, {"subType", Value(1)}, {"new", Value(true)},
+                                       {"id", Value(i)}, {"date", Value(platform::Date{now - 60 - i})},
+                                       {"titles", Value::dictionary({{"default", Value(std::string(300, 'm'))}})}});
+    if (i == 3) message = Value::dictionary({{"type", Value(1)}, {"subType", Value(2)}, {"date", Value(platform::Date{now - 60})}});
+    if (i == 1400) message.set("date", Value(platform::Date{now - 8 * 86400}));
+    messages.push_back(message);
+  }
+  platform::files::createDirectories(platform::Sandbox::current().documentsPath());
+  EXPECT_TRUE(message_store::writeFile(MessagesManage::filePath(), messages));
+  EXPECT_GT(platform::files::fileSize(MessagesManage::filePath()).value_or(0), MessagesManage::kReadAtOnceBytes);
+  return messages;
+}
+
+}  // namespace
+
+// A long file is read on a worker: until its list is in, the store holds the changes made since
+// launch, and nothing writes the file, which would lose every message in it. Once it is in, the
+// changes are made again on top of it, in order and as they were (a replace takes the file's
+// message of its type, the ageing the file's old message), the asked saves write once, and one
+// count notice follows.
+TEST(MessagesManageLoading, ChangesBeforeALongFileIsInAreMadeOnItsListAndNothingWritesBefore) {
+  const platform::Array inFile = writeLongStoreFile();
+  const std::optional<std::string> fileBefore = platform::files::readText(MessagesManage::filePath());
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  CountNoticeCounter notices;
+  EXPECT_TRUE(store.messages().empty()) << "the store is made before its file is read";
+
+  store.updateChargeMsg(true);
+  const Value charge = store.messages().front();
+  store.deleteMessagesUponDays(7);
+  store.updateNeedFullChargeMsg();  // writes at once
+  store.save();
+  bool stored = false;
+  store.whenStored([&stored] { stored = true; });
+  EXPECT_EQ(store.messages().size(), 2u);
+  EXPECT_TRUE(platform::files::readText(MessagesManage::filePath()) == fileBefore) << "nothing writes before the list is in";
+  EXPECT_FALSE(stored);
+
+  ASSERT_TRUE(messages_testing::settle());
+  platform::Array expected{store.messages().front(), charge};
+  for (std::size_t i = 0; i < inFile.size(); ++i) {
+    if (i != 3 && i != 1400) expected.push_back(inFile[i]);
+  }
+  ASSERT_EQ(store.messages().size(), expected.size());
+  EXPECT_TRUE(store.messages() == expected) << "the early changes on top of every message of the file";
+  EXPECT_EQ(store.messages()[1], charge) << "made again as it was made: its id and date kept";
+  EXPECT_TRUE(stored);
+  EXPECT_TRUE(message_store::readFile(MessagesManage::filePath()).messages == expected);
+  settleFor(0.5);
+  EXPECT_EQ(notices.count, 1);
+}
+
+// The program ends (SIGTERM's path: the application's end, then the background jobs asked to
+// finish) before the long file's list is in: the read is left, nothing is written, and the next
+// launch finds every message.
+TEST(MessagesManageLoading, AnEndBeforeALongFileIsInLeavesTheFileWhole) {
+  const platform::Array inFile = writeLongStoreFile();
+  const std::optional<std::string> fileBefore = platform::files::readText(MessagesManage::filePath());
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  store.updateNeedFullChargeMsg();
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+  EXPECT_TRUE(platform::background_work::finish(platform::testing::kSettleLimitSeconds));
+  platform::testing::relaunchProcess();
+  EXPECT_TRUE(platform::files::readText(MessagesManage::filePath()) == fileBefore) << "the file as it was";
+
+  MessagesManage::sharedSingleton();
+  ASSERT_TRUE(messages_testing::settle());
+  EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == inFile);
 }

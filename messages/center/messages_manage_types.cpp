@@ -18,15 +18,21 @@ Value messageOfType(int type, std::int64_t subType) {
 
 }  // namespace
 
+// Each operation that looks for a message is one change, so that made before the file's list is in
+// it looks again in that list (applyChange).
 void MessagesManage::deleteFirstOfType(int type) {
-  Value message = findMsgWithType(type, 0);
-  if (!message.isNil()) deleteMessage(message);
+  applyChange([this, type] {
+    Value message = findMsgWithType(type, 0);
+    if (!message.isNil()) deleteMessage(message);
+  });
 }
 
 void MessagesManage::replaceType(int type, Value message, bool saveNow) {
-  deleteFirstOfType(type);
-  addMessage(std::move(message));
-  if (saveNow) save();
+  applyChange([this, type, message = std::move(message), saveNow] {
+    deleteFirstOfType(type);
+    addMessage(message);
+    if (saveNow) save();
+  });
 }
 
 void MessagesManage::updateChargeMsg(bool belowTwentyPercent) {
@@ -93,15 +99,17 @@ void MessagesManage::addAppModuleHasNewMsg(int moduleId, const Value& synopsis, 
 Value MessagesManage::findAppModuleHasNewMessages() const { return findMsgsWithType(MessageType::AppModuleNews, 0); }
 
 void MessagesManage::deleteAppModuleHasNewMsg(int moduleId) {
-  const Value moduleMessages = findAppModuleHasNewMessages();
-  for (const Value& message : moduleMessages.arrayItems()) {
-    if (moduleId == -1) {
-      deleteMessage(message);
-    } else if (MessagesItem::moduleid(message, -1) == moduleId) {
-      deleteMessage(message);
-      return;
+  applyChange([this, moduleId] {
+    const Value moduleMessages = findAppModuleHasNewMessages();
+    for (const Value& message : moduleMessages.arrayItems()) {
+      if (moduleId == -1) {
+        deleteMessage(message);
+      } else if (MessagesItem::moduleid(message, -1) == moduleId) {
+        deleteMessage(message);
+        return;
+      }
     }
-  }
+  });
 }
 
 void MessagesManage::addPushMessage(const Value& titles, const Value& contents, std::int64_t type, const Value& url,
@@ -122,9 +130,11 @@ void MessagesManage::addRecommendAppMsg(int subType) {
 }
 
 void MessagesManage::deleteRecommendAppMsg(int subType) {
-  Value message = findRecommendAppMsg();
-  if (message.isNil()) return;
-  if (subType == -1 || MessagesItem::subtype(message) == subType) deleteMessage(message);
+  applyChange([this, subType] {
+    Value message = findRecommendAppMsg();
+    if (message.isNil()) return;
+    if (subType == -1 || MessagesItem::subtype(message) == subType) deleteMessage(message);
+  });
 }
 
 Value MessagesManage::findRecommendAppMsg() const { return findMsgWithType(MessageType::RecommendApp, 0); }
@@ -132,25 +142,21 @@ Value MessagesManage::findRecommendAppMsg() const { return findMsgWithType(Messa
 bool MessagesManage::isHasRecommendAppMsg() const { return !findRecommendAppMsg().isNil(); }
 
 void MessagesManage::updatePowerConsumptionMsg(const Array& appNames) {
-  deleteFirstOfType(MessageType::PowerConsumption);
   Value message = messageOfType(MessageType::PowerConsumption);
   message.set("contents", Value(appNames));
-  addMessage(std::move(message));
+  replaceType(MessageType::PowerConsumption, std::move(message), false);
 }
 
 void MessagesManage::updatePowerConsumptionUsingPromptMsg() {
-  deleteFirstOfType(MessageType::PowerConsumptionPrompt);
-  addMessage(messageOfType(MessageType::PowerConsumptionPrompt));
+  replaceType(MessageType::PowerConsumptionPrompt, messageOfType(MessageType::PowerConsumptionPrompt), false);
 }
 
 void MessagesManage::updateFreeMemoryMsg() {
-  deleteFirstOfType(MessageType::FreeMemory);
-  addMessage(messageOfType(MessageType::FreeMemory));
+  replaceType(MessageType::FreeMemory, messageOfType(MessageType::FreeMemory), false);
 }
 
 void MessagesManage::updateFreeMemoryUsingPromptMsg() {
-  deleteFirstOfType(MessageType::FreeMemoryPrompt);
-  addMessage(messageOfType(MessageType::FreeMemoryPrompt));
+  replaceType(MessageType::FreeMemoryPrompt, messageOfType(MessageType::FreeMemoryPrompt), false);
 }
 
 // A producer's own message, added as it is; a payload that is no dictionary is no message.
