@@ -14,7 +14,8 @@
 // download that fails otherwise (no answer, an error status, bytes that are no picture) is not
 // asked for again until the next launch.
 //
-// Main thread only.
+// Main thread only, but for image(), which the medals page calls on workers: it reads and decodes a
+// kept file (removing one that does not decode) and touches none of the members.
 
 #include <cstddef>
 #include <cstdint>
