@@ -293,3 +293,24 @@ TEST(MessagesManageLoading, AnEndBeforeALongFileIsInLeavesTheFileWhole) {
   ASSERT_TRUE(messages_testing::settle());
   EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == inFile);
 }
+
+// A long file cut short is moved aside once its list is in, as a short one is as the store is made,
+// and the store goes on with the messages read and the changes made meanwhile.
+TEST(MessagesManageLoading, ALongFileCutShortIsKeptAsideOnceItsListIsIn) {
+  const platform::Array inFile = writeLongStoreFile();
+  const std::string path = MessagesManage::filePath();
+  const std::string cut = platform::files::readText(path).value_or("").substr(0, 400 * 1024);
+  ASSERT_TRUE(platform::files::writeFile(path, cut));
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  store.updateNeedFullChargeMsg();
+  platform::LogCapture log;
+  ASSERT_TRUE(messages_testing::settle());
+
+  EXPECT_TRUE(log.contains("kept as " + path + ".damaged"));
+  EXPECT_TRUE(platform::files::readText(path + ".damaged") == cut) << "kept as it was";
+  const platform::Array inStore = message_store::readFile(path).messages;
+  ASSERT_GT(inStore.size(), 100u);
+  EXPECT_TRUE(inStore == store.messages());
+  EXPECT_EQ(MessagesItem::type(inStore.front()), MessageType::FullCharge);
+  EXPECT_TRUE(std::equal(inStore.begin() + 1, inStore.end(), inFile.begin())) << "the messages read, in order";
+}
