@@ -3,7 +3,8 @@
 # starts from a fresh temporary home, clock and singletons (platform/testing/test_main.cpp), and a
 # process per suite rather than per test saves a process start (a large sanitized program, about a
 # tenth of a second) for every test. Which suites a program has is read when ctest runs, from the
-# program itself, and kept until the program is rebuilt.
+# program itself, and kept until the program is rebuilt. The slowest suites of several tests are
+# dealt into a few entries (TestCosts.cmake).
 #
 #   bc_add_test_program(<target> LABEL <label>)
 #   ctest -R ChargingWaterTest      one suite; the program takes --gtest_filter for a single test
