@@ -59,11 +59,9 @@ const platform::KeptPlace oldMessageStoreKept([] { return platform::Sandbox::cur
 // The file's list as a worker, or the constructor for a short file, reads it, within the bound.
 struct MessagesManage::LoadedFile {
   message_store::Reading reading;
-  std::size_t read = 0;  // the messages read, before the bound dropped any
   message_store::Trim trim;
 
   LoadedFile(const std::string& path, const message_store::GoOn& goOn) : reading(message_store::readFile(path, goOn)) {
-    read = reading.messages.size();
     if (!reading.abandoned) trim = message_store::keepWithinBound(reading.messages);
   }
 };
