@@ -4,7 +4,7 @@
 // count change: 100 rows configured and measured, and a server's push list of 1,000 items with
 // titles in 300 languages: the main thread's handling of the answer, a later save's main-thread
 // and writer-thread parts, and the next launch's reading of the file (alone in
-// BM_LongListStoreLaunchRead).
+// BM_LongListStoreLaunchRead; the store made over it at a launch in BM_LongListStoreMadeAtLaunch).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
@@ -249,8 +250,8 @@ BENCHMARK(BM_LongListStoreSaveWriteAndRead)->Unit(benchmark::kMillisecond)->Iter
 // The launch's reading of that store's file (22 MB, 1,000 messages of 300-language titles and the
 // user's own): the file read and taken apart message by message, and the bound's measure, as the
 // store does when it is made.
-void BM_LongListStoreLaunchRead(benchmark::State& state) {
-  messagesBenchEnvironment();
+// The store's file holding the long list and the user's own messages.
+void writeLongListStore() {
   MessageCenterHelper::sharedSingleton();
   MessagesManage& store = MessagesManage::sharedSingleton();
   emptyStoreForLongList(store);
@@ -259,6 +260,11 @@ void BM_LongListStoreLaunchRead(benchmark::State& state) {
   pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(longPushListAnswer())));
   waitForStoreWrites();
+}
+
+void BM_LongListStoreLaunchRead(benchmark::State& state) {
+  messagesBenchEnvironment();
+  writeLongListStore();
   std::size_t read = 0;
   for (auto _ : state) {
     message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
@@ -269,6 +275,39 @@ void BM_LongListStoreLaunchRead(benchmark::State& state) {
   state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));
 }
 BENCHMARK(BM_LongListStoreLaunchRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The store made over that file at a launch: the main thread's part as it is made (madeMs; the file
+// is read on a worker), the wait until the worker's list is posted (readMs) and the main thread's
+// taking of it (takeMs). Every singleton is dropped before each launch, as between two runs.
+void BM_LongListStoreMadeAtLaunch(benchmark::State& state) {
+  MessagesBenchEnvironment& environment = messagesBenchEnvironment();
+  writeLongListStore();
+  using Clock = std::chrono::steady_clock;
+  double madeSeconds = 0, readSeconds = 0, takeSeconds = 0;
+  std::size_t held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::resetAll();
+    platform::Sandbox::setHome(environment.home.path());
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    MessagesManage& store = MessagesManage::sharedSingleton();
+    const auto made = Clock::now();
+    waitForStoreWrites();  // the worker's read, which ends once it has posted the list
+    const auto read = Clock::now();
+    platform::RunLoop::main().runUntilIdle();
+    held = store.messages().size();
+    madeSeconds += std::chrono::duration<double>(made - start).count();
+    readSeconds += std::chrono::duration<double>(read - made).count();
+    takeSeconds += std::chrono::duration<double>(Clock::now() - read).count();
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["madeMs"] = madeSeconds / runs * 1000;
+  state.counters["readMs"] = readSeconds / runs * 1000;
+  state.counters["takeMs"] = takeSeconds / runs * 1000;
+  state.counters["held"] = static_cast<double>(held);
+}
+BENCHMARK(BM_LongListStoreMadeAtLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
