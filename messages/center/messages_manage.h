@@ -20,8 +20,8 @@
 // A file longer than kReadAtOnceBytes is read on a worker (a store at its bound took half a second
 // of the main thread and more, before the first frame and any answer to a signal to end). Until its
 // list is in, the store reads as the changes made since launch; each change is kept with its time
-// and applied again, in order, on top of the file's list once it is in, and one count notice follows.
-// Nothing writes the file before then: a save asked meanwhile is made once the list is in.
+// and applied again, in order, on top of the file's list once it is in, and one count notice
+// follows. Nothing writes the file before then: a save asked meanwhile is made once the list is in.
 //
 // Main thread only (checked in debug builds): producers on other threads hand over through the
 // message bus. Created on first use under a lock; the pending save and notice are delayed calls
@@ -94,9 +94,8 @@ class MessagesManage {
   bool save();
   // Calls `stored` once the file holds the list as last saved (inside a batch: as saved at the
   // batch's end; before the file's list is in: as saved once it is): at once when it does already,
-  // else on the main loop after the write. A failed
-  // write keeps it waiting for the next one made; a write the program's end leaves never calls it,
-  // so what it records survives only with the list.
+  // else on the main loop after the write. A failed write keeps it waiting for the next one made; a
+  // write the program's end leaves never calls it, so what it records survives only with the list.
   void whenStored(std::function<void()> stored);
   void trySave();
   void doSave();
