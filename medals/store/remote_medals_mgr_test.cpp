@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -414,11 +415,12 @@ TEST_F(RemoteMedalsMgrTest, NewMedalsWonAtEveryLaunchStopAtTheOwnedBound) {
 // them again at every launch. Now, by the next launch, every medal of such a list is won or refused,
 // and no picture is fetched twice.
 TEST_F(RemoteMedalsMgrTest, AListOfFourMegabytePicturesIsWonOrRefusedAndNoPictureIsFetchedTwice) {
-  std::string huge = platform::testing::greyPng(1700, 1700);
-  huge.resize(std::size_t{4} << 20, '\0');
+  // Shared, not copied: the server copies its handler for each request it answers.
+  auto huge = std::make_shared<std::string>(platform::testing::greyPng(1700, 1700));
+  huge->resize(std::size_t{4} << 20, '\0');
   server.setFallback([huge, picture = png()](const platform::testing::ServedRequest& request) {
     if (!request.path.starts_with("/pic/")) return Reply{.status = 404};
-    return Reply{.body = std::stoi(request.path.substr(5)) >= 1000 ? huge : picture};
+    return Reply{.body = std::stoi(request.path.substr(5)) >= 1000 ? *huge : picture};
   });
   const std::size_t half = RemoteMedalsMgr::kMostListedMedals / 2;
   std::map<std::string, int> fetches;
@@ -472,12 +474,13 @@ TEST_F(RemoteMedalsMgrTest, AListOfFourMegabytePicturesIsWonOrRefusedAndNoPictur
 // A list whose pictures were all refused holds no room: the next launch's list, answered before
 // that launch's first check has dropped them, is taken whole.
 TEST_F(RemoteMedalsMgrTest, MedalsOfRefusedPicturesHoldNoRoomForTheNextList) {
-  std::string huge = platform::testing::greyPng(1700, 1700);
-  huge.resize(std::size_t{4} << 20, '\0');
+  // Shared, not copied: the server copies its handler for each request it answers.
+  auto huge = std::make_shared<std::string>(platform::testing::greyPng(1700, 1700));
+  huge->resize(std::size_t{4} << 20, '\0');
   server.setFallback([huge, picture = png()](const platform::testing::ServedRequest& request) {
     if (!request.path.starts_with("/pic/")) return Reply{.status = 404};
     const int id = std::stoi(request.path.substr(5));
-    return Reply{.body = id >= 1000 && id < 2000 ? huge : picture};
+    return Reply{.body = id >= 1000 && id < 2000 ? *huge : picture};
   });
   const std::size_t full = RemoteMedalsMgr::kMostListedMedals;
   fetchList(full, 1000);
