@@ -474,7 +474,7 @@ void WebEngineProcess::Connection::handleFrame(WebPageEngineClient& client, Mess
   pixels.width = message.integer();
   pixels.height = message.integer();
   pixels.stride = pixels.width * 4;
-  std::string bytes = message.text();
+  const std::string_view bytes = message.textView();
   if (message.isBad() || pixels.width <= 0 || pixels.height <= 0 ||
       bytes.size() != static_cast<std::size_t>(pixels.stride) * static_cast<std::size_t>(pixels.height)) {
     return;

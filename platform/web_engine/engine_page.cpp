@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,8 +85,8 @@ bool isMoveWithinDocument(const char* from, std::string_view to) {
 // How long after a change (a tap, a drag, a script, the engine's own damage) the picture is taken.
 constexpr guint kFrameDelayMilliseconds = 50;
 
-// The snapshot's pixels as the protocol sends them: width × height, rows of 0xAARRGGBB.
-std::string pixelsOf(cairo_surface_t* surface, int width, int height) {
+// Writes the snapshot's pixels to `out` as the protocol sends them: width × height, rows of 0xAARRGGBB.
+void writePixels(cairo_surface_t* surface, int width, int height, char* out) {
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(picture);
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -103,14 +104,12 @@ std::string pixelsOf(cairo_surface_t* surface, int width, int height) {
   cairo_surface_flush(picture);
   const unsigned char* data = cairo_image_surface_get_data(picture);
   const int stride = cairo_image_surface_get_stride(picture);
-  std::string pixels;
-  pixels.reserve(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
+  const auto rowBytes = static_cast<std::size_t>(width) * 4;
   for (int row = 0; row < height; ++row) {
-    pixels.append(reinterpret_cast<const char*>(data + static_cast<std::ptrdiff_t>(row) * stride),
-                  static_cast<std::size_t>(width) * 4);
+    std::memcpy(out + static_cast<std::ptrdiff_t>(row) * static_cast<std::ptrdiff_t>(rowBytes),
+                data + static_cast<std::ptrdiff_t>(row) * stride, rowBytes);
   }
   cairo_surface_destroy(picture);
-  return pixels;
 }
 
 }  // namespace
@@ -461,7 +460,9 @@ void EnginePage::snapshotTaken(cairo_surface_t* surface, const std::optional<std
   const int height = gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * kPictureScale;
   if (surface && width > 0 && height > 0 && width <= 2048 && height <= 2048) {
     MessageWriter frame(Kind::Frame, number_);
-    frame.integer(width).integer(height).text(pixelsOf(surface, width, height));
+    frame.integer(width).integer(height);
+    writePixels(surface, width, height,
+                frame.textToFill(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height)));
     channel_.sendFrame(number_, frame);
   }
   if (finishedURL) {

@@ -95,6 +95,15 @@ class MessageWriter {
     bytes_.append(value);
     return *this;
   }
+  // A text field of `size` bytes for the caller to fill before take(): a page's picture is written
+  // in place rather than copied in.
+  char* textToFill(std::size_t size) {
+    const auto length = static_cast<std::uint32_t>(size);
+    putRaw(&length, 4);
+    const std::size_t start = bytes_.size();
+    bytes_.resize(start + size);
+    return bytes_.data() + start;
+  }
   // The finished message, its length in front.
   std::string take() {
     const auto size = static_cast<std::uint32_t>(bytes_.size() - 4);
@@ -130,14 +139,17 @@ class MessageReader {
     raw(&value, 8);
     return value;
   }
-  std::string text() {
+  std::string text() { return std::string(textView()); }
+  // The next text's bytes where they lie in the body, valid while the body is: a page's picture is
+  // read without a copy of its own.
+  std::string_view textView() {
     std::uint32_t size = 0;
     raw(&size, 4);
     if (bad_ || size > body_.size() - offset_) {
       bad_ = true;
       return {};
     }
-    std::string value(body_.substr(offset_, size));
+    std::string_view value = body_.substr(offset_, size);
     offset_ += size;
     return value;
   }
