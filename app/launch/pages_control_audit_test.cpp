@@ -53,7 +53,7 @@ constexpr double kOpenSeconds = 16;
 // group's part is a ctest entry (see BC_CONTROL_AUDIT_CASES below). A page can take dozens of taps,
 // each on a program launched afresh, so its taps are what is shared out.
 constexpr int kPageGroups = 10;
-constexpr int kTapParts = 3;
+constexpr int kTapParts = 5;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
 // line when the page, the language and the tab set agree (empty is any) and the line's text is part
@@ -257,10 +257,15 @@ class PagesControlAudit : public ::testing::TestWithParam<AuditParam> {
     return app;
   }
 
-  // The page as it stands untapped at the end of the watch, and its tappable views.
-  Watched reference(const PageToOpen& page, std::vector<Tappable>& tappables) {
+  // The page as it stands untapped at the end of the watch, and its tappable views. The case's
+  // first launch also lists the pages (they are the same at every launch), so that listing them
+  // costs no launch of its own.
+  Watched reference(std::vector<PageToOpen>& pages, std::size_t index, std::vector<Tappable>& tappables) {
     auto app = launch();
     if (!app->tabs()) return {};
+    if (pages.empty()) pages = pagesToOpen(*app->tabs());
+    if (index >= pages.size()) return {};
+    const PageToOpen& page = pages[index];
     open(*app->tabs(), page);
     tappables = tappablesOnScreen(*app->tabs(), page.name == "state");
     const int requestsBefore = app->requestsAnswered();
@@ -300,19 +305,14 @@ class PagesControlAudit : public ::testing::TestWithParam<AuditParam> {
 
 TEST_P(PagesControlAudit, EveryTapOnEveryPageDoesSomethingOrIsAccepted) {
   std::vector<PageToOpen> pages;
-  {
-    auto app = launch();
-    ASSERT_TRUE(app->tabs());
-    pages = pagesToOpen(*app->tabs());
-  }
-  ASSERT_GE(pages.size(), std::size_t{kPageGroups}) << "a group with no page to audit";
   std::vector<std::string> dead;
   std::string record;
   int tapped = 0;
-  for (std::size_t index = group(); index < pages.size(); index += kPageGroups) {
-    const PageToOpen& page = pages[index];
+  for (std::size_t index = group(); pages.empty() || index < pages.size(); index += kPageGroups) {
     std::vector<Tappable> tappables;
-    const Watched untapped = reference(page, tappables);
+    const Watched untapped = reference(pages, index, tappables);
+    ASSERT_GE(pages.size(), std::size_t{kPageGroups}) << "a group with no page to audit";
+    const PageToOpen& page = pages[index];
     for (std::size_t tap = part(); tap < tappables.size(); tap += kTapParts) {
       const Tappable& tappable = tappables[tap];
       const std::string did = tapOnce(page, tappable, untapped);
@@ -350,8 +350,10 @@ std::string caseName(const ::testing::TestParamInfo<AuditParam>& info) {
 #define BC_CONTROL_AUDIT_CASES(group)                                                                                 \
   BC_CONTROL_AUDIT_PART(group, 0);                                                                                     \
   BC_CONTROL_AUDIT_PART(group, 1);                                                                                     \
-  BC_CONTROL_AUDIT_PART(group, 2)
-static_assert(kTapParts == 3, "BC_CONTROL_AUDIT_CASES instantiates one case a part");
+  BC_CONTROL_AUDIT_PART(group, 2);                                                                                     \
+  BC_CONTROL_AUDIT_PART(group, 3);                                                                                     \
+  BC_CONTROL_AUDIT_PART(group, 4)
+static_assert(kTapParts == 5, "BC_CONTROL_AUDIT_CASES instantiates one case a part");
 
 BC_CONTROL_AUDIT_CASES(0);
 BC_CONTROL_AUDIT_CASES(1);
