@@ -14,6 +14,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/kept_decodes.h"
 #include "platform/host/web_engine_process.h"
 #include "platform/testing/command_output.h"
 #include "platform/testing/settle.h"
@@ -40,6 +41,9 @@ namespace {
 constexpr double kLaunchSeconds = 20;
 // A page closed lets itself go within this.
 constexpr double kLetGoSeconds = 4;
+// The pictures a launch decodes from the resources, kept for the next launch in this process: a
+// launch's own come to about 18 MB.
+constexpr std::size_t kKeptDecodeBytes = 48u << 20;
 
 platform::Value switchesFor(TabSwitches switches) {
   return switches == TabSwitches::Market ? platform::Value::dictionary({{"i.s.a", 1}, {"i.s.c", 0}})
@@ -80,6 +84,7 @@ std::shared_ptr<CorvaneApplication> launchProgram() {
 }
 
 LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, double screenHeight) {
+  platform::keepDecodesUpTo(kKeptDecodeBytes);
   prepareReturningHome(language, screenHeight);
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   std::string error;

@@ -15,6 +15,7 @@
 #include "platform/graphics/cairo_support.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image_named_files.h"
+#include "platform/graphics/kept_decodes.h"
 
 namespace platform {
 
@@ -123,7 +124,9 @@ std::pair<std::string, std::string> splitType(std::string_view name) {
 std::shared_ptr<Image> loadNamed(std::string_view name) {
   for (const NamedImageFile& file : namedImageFiles(name)) {
     std::optional<Data> bytes = files::readFile(file.path, kImageFileMaximumBytes);
-    if (auto image = bytes ? Image::fromData(*bytes, file.scale) : nullptr) return image;
+    // Asked again once the cache above has let it go, a resource's bytes decode to the same pixels.
+    const auto decode = [&] { return Image::fromData(*bytes, file.scale); };
+    if (auto image = bytes ? keptDecode(*bytes, "whole@" + std::to_string(file.scale), decode) : nullptr) return image;
     logOnce("graphics.damaged-image." + file.path, "graphics", "the image file " + file.path + " cannot be decoded");
   }
   return nullptr;

@@ -9,6 +9,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/cairo_support.h"
 #include "platform/graphics/image_named_files.h"
+#include "platform/graphics/kept_decodes.h"
 
 namespace platform {
 
@@ -87,7 +88,12 @@ std::shared_ptr<Image> TiledPicture::decodePart(const Rect& pixelRect) const {
   const Rect part = pixelRect.standardized().integral().intersection(Rect(0, 0, pixelWidth(), pixelHeight()));
   if (part.isEmpty()) return nullptr;
   const bool jpeg = bytes_.size() > 2 && bytes_[0] == 0xff && bytes_[1] == 0xd8;
-  return jpeg ? decodeJpegPart(part) : cutFromWhole(part);
+  // A view that slides over the picture asks the same parts again, and a PNG's is cut from the
+  // whole decoded anew.
+  const std::string what = "part " + std::to_string(part.minX()) + ' ' + std::to_string(part.minY()) + ' ' +
+                           std::to_string(part.width()) + ' ' + std::to_string(part.height()) + " @" +
+                           std::to_string(scale_);
+  return keptDecode(bytes_, what, [&] { return jpeg ? decodeJpegPart(part) : cutFromWhole(part); });
 }
 
 std::shared_ptr<Image> TiledPicture::resampledPart(const Rect& part, Size sides) const {
