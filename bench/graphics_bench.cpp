@@ -1,6 +1,6 @@
 // Text is measured and drawn for every label on every redraw, so its cost bounds how many labels
 // a screen can refresh per frame; a window's frame copies its drawn pixels out as well; a list's
-// server pictures are decoded as their cells come on screen.
+// server pictures are decoded as their cells come on screen; a launch decodes the home scene's part.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,9 @@
 
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/kept_decodes.h"
 #include "platform/graphics/text.h"
+#include "platform/graphics/tiled_picture.h"
 
 namespace {
 
@@ -81,6 +83,22 @@ void BM_DecodeALargeServerPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeALargeServerPicture)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The home scene's part at rest (640 x 328 pixels of a 640 x 1800 PNG) as each launch asks it: cut
+// from the whole decoded anew (0), or found among the kept decodes (1).
+void BM_DecodeTheHomeScenesPartAtRest(benchmark::State& state) {
+  platform::GraphicsContext context({640, 1800}, 1, true);
+  for (double y = 0; y < 1800; y += 30) {
+    context.setFillColor(platform::Color::fromRGB255(40, static_cast<int>(y / 1800 * 255), 220));
+    context.fillRect(platform::Rect(0, y, 640, 30));
+  }
+  const std::shared_ptr<const platform::TiledPicture> picture =
+      platform::TiledPicture::fromData(context.takeImage()->pngData().value_or(platform::Data{}), 2);
+  platform::keepDecodesUpTo(state.range(0) == 1 ? 16u << 20 : 0);
+  for (auto _ : state) benchmark::DoNotOptimize(picture->decodePart(platform::Rect(0, 1472, 640, 328)));
+  platform::keepDecodesUpTo(0);
+}
+BENCHMARK(BM_DecodeTheHomeScenesPartAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
