@@ -247,9 +247,6 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LongListStoreSaveWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The launch's reading of that store's file (22 MB, 1,000 messages of 300-language titles and the
-// user's own): the file read and taken apart message by message, and the bound's measure, as the
-// store does when it is made.
 // The store's file holding the long list and the user's own messages.
 void writeLongListStore() {
   MessageCenterHelper::sharedSingleton();
@@ -262,6 +259,9 @@ void writeLongListStore() {
   waitForStoreWrites();
 }
 
+// The launch's reading of that store's file (22 MB, 1,000 messages of 300-language titles and the
+// user's own): the file read and taken apart message by message, and the bound's measure, as the
+// store's worker does.
 void BM_LongListStoreLaunchRead(benchmark::State& state) {
   messagesBenchEnvironment();
   writeLongListStore();
