@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "apps/screens/app_module_preview_view_controller.h"
 #include "battery/core/battery_test_support.h"
 #include "net/fixture_servers.h"
@@ -50,6 +55,39 @@ platform::Value switchesFor(TabSwitches switches) {
                                          : platform::Value::dictionary({{"i.s.a", 0}, {"i.s.c", 1}});
 }
 
+// The fixture phone's process table, its files' texts by their paths under the table's folder. The
+// script that writes it starts a few dozen programs, a fifth of a second a launch, and the table is
+// the same at every launch: it runs once a test program, and each launch writes the texts it left.
+using PhoneTable = std::map<std::filesystem::path, std::string>;
+
+PhoneTable readTable(const std::filesystem::path& root) {
+  PhoneTable table;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    table[std::filesystem::relative(entry.path(), root)] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return table;
+}
+
+const PhoneTable& fixturePhoneTable() {
+  static const PhoneTable table = [] {
+    const std::string root = platform::testing::makeTemporaryFolder() + "/phone-proc";
+    const auto written = platform::testing::runCommand(platform::testing::resourcesPath() + "/../scripts/fixture-proc " + root);
+    EXPECT_TRUE(written && written->status == 0) << (written ? written->out : "scripts/fixture-proc did not run");
+    return readTable(root);
+  }();
+  return table;
+}
+
+void writeFixturePhoneProcesses(const std::filesystem::path& root) {
+  EXPECT_FALSE(fixturePhoneTable().empty()) << "scripts/fixture-proc wrote no process table";
+  for (const auto& [path, text] : fixturePhoneTable()) {
+    std::filesystem::create_directories((root / path).parent_path());
+    std::ofstream(root / path, std::ios::binary) << text;
+  }
+}
+
 }  // namespace
 
 bool prepareReturningHome(const std::string& language, double screenHeight) {
@@ -67,8 +105,7 @@ bool prepareReturningHome(const std::string& language, double screenHeight) {
   // spare, so the memory page's scan finds nothing to boost: a boost's worker would race the page's
   // first reading of the memory, and its verdict would change from launch to launch.
   const std::string proc = platform::testing::homePath() + "/phone-proc";
-  const auto written = platform::testing::runCommand(platform::testing::resourcesPath() + "/../scripts/fixture-proc " + proc);
-  EXPECT_TRUE(written && written->status == 0) << (written ? written->out : "scripts/fixture-proc did not run");
+  writeFixturePhoneProcesses(proc);
   platform::SystemReaders::setProcRoot(proc);
   MemBooster::sharedInstance().setMemorySource(
       std::make_shared<memorytest::ScriptedMemory>(300 * memorytest::kMiB, 700 * memorytest::kMiB));
