@@ -131,17 +131,8 @@ void MedalTableListViewController::buildGrids() {
   const bool owns = !allMedalArray_.empty();
   vGotMedals_ = std::make_shared<platform::View>(
       Rect(0, headerHeight + 32, kGridWidth, rowsFor(allMedalArray_.size()) * MedalItemView::kHeight));
-  gotTiles_.clear();
+  gotTiles_.assign(allMedalArray_.size(), nullptr);
   gotPictured_.assign(allMedalArray_.size(), false);
-  for (std::size_t i = 0; i < allMedalArray_.size(); ++i) {
-    const auto& medal = allMedalArray_[i];
-    auto tile = std::make_shared<MedalItemView>(nullptr, medal->name(), static_cast<int>(i));
-    tile->setOnPressed([alive = weakSelf_.get(), this, medal] {
-      if (alive.lock()) medalItemViewPressed(medal);
-    });
-    gotTiles_.push_back(tile);
-    vGotMedals_->addSubview(tile);
-  }
   const double gotBottom = vGotMedals_->frame().maxY();
   vUngotMedals_ = std::make_shared<platform::View>(Rect(0, gotBottom + (owns ? 63 : 30), kGridWidth,
                                                         rowsFor(noHaveMedalArray_.size()) * MedalItemView::kHeight));
@@ -164,21 +155,58 @@ void MedalTableListViewController::buildGrids() {
   const double designedHeight = headerHeight + vGotMedals_->frame().size.height + vUngotMedals_->frame().size.height + 65;
   svMain_->setContentSize({kGridWidth, std::max(designedHeight, vUngotMedals_->frame().maxY())});
   showPicturesInSight();
+  makeLaterRows();
+}
+
+void MedalTableListViewController::makeGotTile(std::size_t index) {
+  const auto& medal = allMedalArray_[index];
+  auto tile = std::make_shared<MedalItemView>(nullptr, medal->name(), static_cast<int>(index));
+  tile->setOnPressed([alive = weakSelf_.get(), this, medal] {
+    if (alive.lock()) medalItemViewPressed(medal);
+  });
+  gotTiles_[index] = tile;
+  vGotMedals_->addSubview(tile);
+}
+
+// A person may hold hundreds of medals, and making a tile and first drawing it cost the main loop,
+// which also answers a signal to end. The rows near sight are made as the page loads or scrolls; the
+// others a few rows a turn, top first, each turn a part of a screenful.
+void MedalTableListViewController::makeLaterRows() {
+  if (makingLaterRows_) return;
+  makingLaterRows_ = true;
+  platform::RunLoop::main().post([alive = weakSelf_.get(), this] {
+    if (!alive.lock()) return;
+    makingLaterRows_ = false;
+    int made = 0;
+    for (std::size_t first = 0; first < gotTiles_.size() && made < kRowsPerTurn; first += MedalItemView::kColumns) {
+      if (gotTiles_[first]) continue;
+      for (std::size_t i = first; i < std::min(first + MedalItemView::kColumns, gotTiles_.size()); ++i) makeGotTile(i);
+      ++made;
+    }
+    if (made > 0) makeLaterRows();
+  });
 }
 
 // A server's medal picture may be far larger than its tile, and a PNG is decoded whole before it is
 // shrunk: a few hundred milliseconds each, and the page has a tile for every medal held. The tiles
-// in sight, and a row either side, take their pictures; scrolling brings the others' as they come
-// near. A server's picture is decoded on a worker and reaches its tile on a later turn, so that the
-// page's first frame and a signal to end wait for none of them; the program's own pictures are
-// small resources, drawn at once.
+// in sight, and a row either side, are made if not yet and take their pictures; scrolling brings the
+// others' as they come near. A server's picture is decoded on a worker and reaches its tile on a
+// later turn, so that the page's first frame and a signal to end wait for none of them; the program's
+// own pictures are small resources, drawn at once.
 void MedalTableListViewController::showPicturesInSight() {
   if (!svMain_ || !vGotMedals_) return;
   const Rect sight = svMain_->bounds().insetBy(0, -MedalItemView::kHeight);
-  for (std::size_t i = 0; i < gotTiles_.size(); ++i) {
-    if (gotPictured_[i] || !sight.intersects(vGotMedals_->convertRectToView(gotTiles_[i]->frame(), svMain_.get()))) {
-      continue;
-    }
+  const double top = sight.minY() - vGotMedals_->frame().minY();
+  const double bottom = sight.maxY() - vGotMedals_->frame().minY();
+  const auto rowAt = [this](double y) {
+    return std::clamp(y / MedalItemView::kHeight, 0.0, static_cast<double>(rowsFor(gotTiles_.size())));
+  };
+  const auto firstRow = static_cast<std::size_t>(std::floor(rowAt(top)));
+  const auto endRow = static_cast<std::size_t>(std::ceil(rowAt(bottom)));
+  const std::size_t end = std::min(endRow * MedalItemView::kColumns, gotTiles_.size());
+  for (std::size_t i = firstRow * MedalItemView::kColumns; i < end; ++i) {
+    if (!gotTiles_[i]) makeGotTile(i);
+    if (gotPictured_[i]) continue;
     gotPictured_[i] = true;
     if (allMedalArray_[i]->medalId() == MedalUiAbstract::kRemoteMedalId) {
       decodeServerPicture(gotTiles_[i], allMedalArray_[i]->remoteImageUrl());

@@ -51,6 +51,8 @@ class MedalTableListViewController final : public platform::ViewController,
   void medalItemViewPressed(const std::shared_ptr<MedalUiAbstract>& owned);
   void medalItemViewPressed(const std::shared_ptr<NextMedalAbstract>& next);
 
+  // One entry per owned medal; null while its row is not made yet (rows out of sight come on later
+  // turns, or as scrolling brings them near).
   const std::vector<std::shared_ptr<MedalItemView>>& gotTiles() const { return gotTiles_; }
   const std::vector<std::shared_ptr<MedalItemView>>& ungotTiles() const { return ungotTiles_; }
   const std::shared_ptr<platform::View>& gotGrid() const { return vGotMedals_; }
@@ -75,7 +77,10 @@ class MedalTableListViewController final : public platform::ViewController,
   void buildHeader();
   void buildGrids();
   void placeLabels();
-  // The owned tiles in sight, and a row either side, take their pictures.
+  void makeGotTile(std::size_t index);
+  // Makes a few rows of owned tiles not made yet on a later turn, and again until all are made.
+  void makeLaterRows();
+  // The owned tiles in sight, and a row either side, are made if not yet and take their pictures.
   void showPicturesInSight();
   void decodeServerPicture(const std::shared_ptr<MedalItemView>& tile, std::string url);
   void shareWithPicture(const std::shared_ptr<MedalUiAbstract>& medal);
@@ -91,6 +96,7 @@ class MedalTableListViewController final : public platform::ViewController,
   std::shared_ptr<platform::View> vGotMedals_;
   std::shared_ptr<platform::View> vUngotMedals_;
   std::shared_ptr<platform::ImageView> ivLine_;
+  static constexpr int kRowsPerTurn = 3;
   std::vector<std::shared_ptr<MedalItemView>> gotTiles_;
   // Whether each owned tile has had its picture.
   std::vector<bool> gotPictured_;
@@ -101,5 +107,6 @@ class MedalTableListViewController final : public platform::ViewController,
   platform::ScopedObservation popUpEndedByPush_;
   bool observing_ = false;
   bool observingForeground_ = false;
+  bool makingLaterRows_ = false;
   platform::WeakSelf weakSelf_{this};
 };

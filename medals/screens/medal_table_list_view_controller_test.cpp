@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battery/core/charging_history.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/screens/medal_header_view.h"
@@ -158,6 +160,63 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedOffTheMainThread) {
   ASSERT_TRUE(shown->shareData()->image);
   EXPECT_EQ(shown->shareData()->image->pixelWidth(), 640) << "the whole picture";
   EXPECT_EQ(shown->shareData()->imgIcon, shown->shareData()->image);
+}
+
+// A person may hold a hundred medals and more: the page makes the owned tiles of the rows near sight
+// as it loads, those brought near by scrolling at once, and the rest a few rows a later turn, so that
+// no turn of the main loop (which answers a signal to end) makes or first draws them all. A tile made
+// late is tapped as any other, and a page left before its later turns leaves them nothing to do.
+TEST_F(MedalListTest, OwnedTilesOutOfSightAreMadeOnLaterTurns) {
+  for (int id = 3; id <= 18; ++id) {
+    for (int sub = 1; sub <= 8; ++sub) own(id, sub, 1000 + id * 10 + sub);
+  }
+  const auto held = UiMedalsMgr::sharedSingleton().allHaveMedals();
+  ASSERT_EQ(held.size(), 128u);
+  ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+  platform::Screen::setMainBounds({320, 568});
+  const auto made = [](const MedalTableListViewController& shown) {
+    return std::ranges::count_if(shown.gotTiles(), [](const auto& tile) { return tile != nullptr; });
+  };
+  const auto screenful = static_cast<std::ptrdiff_t>(std::ceil(568 / MedalItemView::kHeight) * MedalItemView::kColumns);
+
+  page = std::make_shared<MedalTableListViewController>();
+  page->view();  // the view loads, as for the page's first frame
+  ASSERT_EQ(page->gotTiles().size(), 128u);
+  const platform::Rect sight = page->scrollView()->bounds();
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const platform::Rect place((i % MedalItemView::kColumns) * MedalItemView::kWidth,
+                               static_cast<double>(i / MedalItemView::kColumns) * MedalItemView::kHeight,
+                               MedalItemView::kWidth, MedalItemView::kHeight);
+    if (sight.intersects(page->gotGrid()->convertRectToView(place, page->scrollView().get()))) {
+      EXPECT_TRUE(page->gotTiles()[i] && page->gotTiles()[i]->image()) << "in sight: " << i;
+    }
+  }
+  EXPECT_GT(made(*page), 0);
+  EXPECT_LE(made(*page), screenful + 2 * MedalItemView::kColumns) << "the rows in sight and one either side";
+  EXPECT_FALSE(page->gotTiles().back());
+  EXPECT_EQ(page->scrollView()->contentSize().height, page->ungotGrid()->frame().maxY()) << "the whole list at once";
+  EXPECT_EQ(page->gotGrid()->frame().size.height, 32 * MedalItemView::kHeight);
+
+  ASSERT_TRUE(medals_testing::settle());
+  EXPECT_EQ(made(*page), 128) << "the rest on later turns";
+
+  show(page);
+  ASSERT_TRUE(page->gotTiles().back());
+  auto& scroll = *page->scrollView();
+  scroll.setContentOffset({0, page->gotGrid()->frame().maxY() - scroll.bounds().size.height}, false);
+  ASSERT_TRUE(medals_testing::settle());
+  EXPECT_TRUE(page->gotTiles().back()->image()) << "scrolled into sight";
+  ASSERT_TRUE(platform::testing::UserPath().tap(*page->gotTiles().back()));
+  ASSERT_TRUE(page->shareData());
+  EXPECT_EQ(page->shareData()->strTitle, held.back()->name());
+
+  auto scrolled = std::make_shared<MedalTableListViewController>();
+  scrolled->view();
+  scrolled->scrollView()->setContentOffset({0, scrolled->gotGrid()->frame().maxY() - sight.size.height}, false);
+  EXPECT_TRUE(scrolled->gotTiles().back()) << "made as scrolling brings it near";
+  EXPECT_LT(made(*scrolled), 128);
+  scrolled.reset();
+  EXPECT_TRUE(medals_testing::settle()) << "the page is gone before its later turns";
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
