@@ -112,6 +112,12 @@ void MedalTableListViewController::viewDidLoad() {
   for (const auto& part : std::vector<std::shared_ptr<platform::View>>{lblGotMedals_, lblUngotMedals_, ivLine_}) {
     svMain_->addSubview(part);
   }
+  // The program's end runs what is left on the main loop: the rows out of sight are no longer worth it.
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::kApplicationWillTerminateNotification, nullptr,
+      [alive = weakSelf_.get(), this](const platform::Notification&) {
+        if (alive.lock()) ending_ = true;
+      });
   buildHeader();
   buildGrids();
   placeLabels();
@@ -170,12 +176,12 @@ void MedalTableListViewController::makeGotTile(std::size_t index) {
 
 // A person may hold hundreds of medals, and making a tile and first drawing it cost the main loop,
 // which also answers a signal to end. The rows near sight are made as the page loads or scrolls; the
-// others a few rows a turn, top first, each turn a part of a screenful.
+// others a few rows a turn, top first, each turn a part of a screenful, until the program ends.
 void MedalTableListViewController::makeLaterRows() {
   if (makingLaterRows_) return;
   makingLaterRows_ = true;
   platform::RunLoop::main().post([alive = weakSelf_.get(), this] {
-    if (!alive.lock()) return;
+    if (!alive.lock() || ending_) return;
     makingLaterRows_ = false;
     int made = 0;
     for (std::size_t first = 0; first < gotTiles_.size() && made < kRowsPerTurn; first += MedalItemView::kColumns) {

@@ -108,5 +108,6 @@ class MedalTableListViewController final : public platform::ViewController,
   bool observing_ = false;
   bool observingForeground_ = false;
   bool makingLaterRows_ = false;
+  bool ending_ = false;
   platform::WeakSelf weakSelf_{this};
 };

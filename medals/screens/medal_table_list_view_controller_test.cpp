@@ -21,6 +21,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/tabs/k_page_directory.h"
@@ -217,6 +218,13 @@ TEST_F(MedalListTest, OwnedTilesOutOfSightAreMadeOnLaterTurns) {
   EXPECT_LT(made(*scrolled), 128);
   scrolled.reset();
   EXPECT_TRUE(medals_testing::settle()) << "the page is gone before its later turns";
+
+  auto ending = std::make_shared<MedalTableListViewController>();
+  ending->view();
+  const auto atLoad = made(*ending);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+  ASSERT_TRUE(medals_testing::settle());
+  EXPECT_EQ(made(*ending), atLoad) << "the program's end makes no more rows";
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
