@@ -43,11 +43,14 @@ TEST(CorvaneApplication, ChargeCompleteAlertIsShownWhileInTheBackground) {
   auto application = std::make_shared<CorvaneApplication>(false);
   platform::Application::shared().setDelegate(application);
   battery_testing::activateApplication();
-  platform::RunLoop::main().advanceBy(120);
+  // Plugged in at 30 s; the charging screen draws every frame while in front, so it leaves soon after.
+  platform::RunLoop::main().advanceBy(35);
   // A locked screen shows as the screen going dark before the application leaves.
   platform::Screen::main().setBrightness(0);
   platform::Application::shared().enterBackground();
-  platform::RunLoop::main().advanceBy(6 * 3600);
+  // Full at half an hour, complete once the trickle stage has run, near seventy minutes: every
+  // second in the background fires the charging screen's timers, so the wait ends with room past that.
+  platform::RunLoop::main().advanceBy(90 * 60);
   platform::setLogSink(nullptr);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "notification: " + platform::localizedString("notice_charging_complete"));
