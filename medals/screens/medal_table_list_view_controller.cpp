@@ -113,11 +113,8 @@ void MedalTableListViewController::viewDidLoad() {
     svMain_->addSubview(part);
   }
   // The program's end runs what is left on the main loop: the rows out of sight are no longer worth it.
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, platform::kApplicationWillTerminateNotification, nullptr,
-      [alive = weakSelf_.get(), this](const platform::Notification&) {
-        if (alive.lock()) ending_ = true;
-      });
+  programEnds_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillTerminateNotification, nullptr, [this](const platform::Notification&) { ending_ = true; });
   buildHeader();
   buildGrids();
   placeLabels();

@@ -108,6 +108,8 @@ class MedalTableListViewController final : public platform::ViewController,
   bool observing_ = false;
   bool observingForeground_ = false;
   bool makingLaterRows_ = false;
+  // Set once the program ends.
   bool ending_ = false;
+  platform::ScopedObservation programEnds_;
   platform::WeakSelf weakSelf_{this};
 };
