@@ -432,6 +432,9 @@ void Host::finish() {
   windowEvents_.reset();
   input_.reset();
   window_.reset();
+  // No screen shows what the end's work marks, and a launch cut short can leave whole pages to lay
+  // out and draw: drawn, they held a signal's answer up by most of a second.
+  UpdateCycle::setScreenShown(false);
   closeFrameCount();
   audio_.reset();
   Application::shared().terminate();

@@ -32,7 +32,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/notification_banner.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/url_opener.h"
+#include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -151,6 +153,31 @@ TEST_F(HostTest, TheEndDoesNotWaitOnWorkThatKeepsComing) {
   EXPECT_TRUE(log.contains("the main loop still had work"));
   EXPECT_EQ(delegate->calls.back(), "willTerminate@0");
   EXPECT_TRUE(UserDefaults(UserDefaults::standard().path()).boolForKey("cleanExit"));
+}
+
+class CountingDraws : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
+  int draws = 0;
+};
+
+// What the application's end marks is left undrawn: the window it would show in is gone.
+TEST_F(HostTest, TheEndDrawsNothingOfTheWorkItRuns) {
+  auto host = startHost({});
+  ASSERT_TRUE(started) << error;
+  UpdateCycle::setScreenShown(true);  // as a window shows the screen
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto view = std::make_shared<CountingDraws>(Rect(0, 0, 100, 100));
+  window->addSubview(view);
+  RunLoop::main().runUntilIdle();
+  ASSERT_EQ(view->draws, 1);
+  host->quit();
+  RunLoop::main().post([view] { view->setNeedsDisplay(); });
+  EXPECT_EQ(host->run(), 0);
+  EXPECT_EQ(view->draws, 1);
+  EXPECT_EQ(delegate->calls.back(), "willTerminate@0");
 }
 
 class HostSignalTest : public HostTest, public ::testing::WithParamInterface<int> {};
