@@ -133,6 +133,61 @@ void centreDrawnFigure(platform::View& figure) {
   for (const auto& part : figure.subviews()) moveDown(*part, shift, 0);
 }
 
+// Whether a shown label can take a fresh one's look: what a figure's parts set once is the same.
+bool sameLabelKind(const platform::Label& shown, const platform::Label& fresh) {
+  return shown.textAlignment() == fresh.textAlignment() &&
+         shown.adjustsFontSizeToFitWidth() == fresh.adjustsFontSizeToFitWidth() &&
+         shown.backgroundColor() == fresh.backgroundColor();
+}
+
+// Whether the shown views are the fresh ones' kinds in the same order, down through their parts.
+bool sameFigureShape(const platform::View& shown, const platform::View& fresh) {
+  const auto& shownParts = shown.subviews();
+  const auto& freshParts = fresh.subviews();
+  if (shownParts.size() != freshParts.size()) return false;
+  for (std::size_t index = 0; index < shownParts.size(); ++index) {
+    const auto* shownLabel = dynamic_cast<const platform::Label*>(shownParts[index].get());
+    const auto* freshLabel = dynamic_cast<const platform::Label*>(freshParts[index].get());
+    if ((shownLabel == nullptr) != (freshLabel == nullptr)) return false;
+    const bool same = shownLabel ? sameLabelKind(*shownLabel, *freshLabel)
+                                 : sameFigureShape(*shownParts[index], *freshParts[index]);
+    if (!same) return false;
+  }
+  return true;
+}
+
+// Gives the shown views the fresh ones' texts, faces, colours, places and opacity, setting only what
+// differs, so that a label left as it was keeps its drawing.
+void takeFigureLook(platform::View& shown, const platform::View& fresh) {
+  if (shown.frame() != fresh.frame()) shown.setFrame(fresh.frame());
+  if (shown.alpha() != fresh.alpha()) shown.setAlpha(fresh.alpha());
+  if (auto* label = dynamic_cast<platform::Label*>(&shown)) {
+    const auto& freshLabel = static_cast<const platform::Label&>(fresh);
+    label->setText(freshLabel.text());
+    if (!(label->font() == freshLabel.font())) label->setFont(freshLabel.font());
+    if (!(label->textColor() == freshLabel.textColor())) label->setTextColor(freshLabel.textColor());
+  }
+  for (std::size_t index = 0; index < shown.subviews().size(); ++index) {
+    takeFigureLook(*shown.subviews()[index], *fresh.subviews()[index]);
+  }
+}
+
+// Shows the figure laid out on a detached view of the owner's bounds. A count beats up to a hundred
+// times a second and most beats change one digit: the shown labels take the fresh figure's look
+// where its parts match, since each new label would be drawn whole anew; otherwise the fresh
+// parts replace the shown ones.
+void showFigure(platform::View& owner, platform::View& fresh) {
+  if (sameFigureShape(owner, fresh)) {
+    for (std::size_t index = 0; index < owner.subviews().size(); ++index) {
+      takeFigureLook(*owner.subviews()[index], *fresh.subviews()[index]);
+    }
+    return;
+  }
+  DigitHelper::resetDigits(owner);
+  const std::vector<std::shared_ptr<platform::View>> parts = fresh.subviews();
+  for (const auto& part : parts) owner.addSubview(part);
+}
+
 }  // namespace
 
 // --- Free space --------------------------------------------------------------------------------------
@@ -295,12 +350,14 @@ std::optional<platform::Color> SpaceCountDownView::startingColor(int megabytes) 
 
 void SpaceCountDownView::updateInitialDisplay(std::uint64_t bytes) {
   if (bytes >= kStorageGigabyteFigureBytes) {
-    displayGB(StorageHelper::getSpaceInGB(bytes));
+    DigitHelper::resetDigits(*this);
+    displayGB(*this, StorageHelper::getSpaceInGB(bytes));
     return;
   }
   const int megabytes = StorageHelper::getSpaceCleanedInMB(bytes);
   originColor_ = startingColor(megabytes);
-  displayMB(megabytes, originColor_);
+  if (!originColor_) DigitHelper::resetDigits(*this);
+  displayMB(*this, megabytes, originColor_);
 }
 
 void SpaceCountDownView::countDownMBFrom(int megabytes, std::function<void(bool)> completion) {
@@ -331,14 +388,19 @@ void SpaceCountDownView::resume() { startTimer(0); }
 
 void SpaceCountDownView::updateMBValue() {
   ++countDownTime_;
-  displayMB(countingMB_, std::nullopt);
-  if (originColor_) {
-    auto copy = displayMB(countingMB_, originColor_);
+  auto fresh = std::make_shared<platform::View>(bounds());
+  displayMB(*fresh, countingMB_, std::nullopt);
+  const std::shared_ptr<platform::View> copy = originColor_ ? displayMB(*fresh, countingMB_, originColor_) : nullptr;
+  const auto copyIndex = static_cast<std::size_t>(
+      std::find(fresh->subviews().begin(), fresh->subviews().end(), copy) - fresh->subviews().begin());
+  showFigure(*this, *fresh);
+  if (copy) {
+    std::shared_ptr<platform::View> shownCopy = subviews()[copyIndex];
     const double alpha = 1 - speed_ * countDownTime_ / 3;
     if (speed_ > 0.3) {
-      platform::View::animate(speed_, [copy, alpha] { copy->setAlpha(alpha); });
-    } else if (copy) {
-      copy->setAlpha(alpha);
+      platform::View::animate(speed_, [shownCopy, alpha] { shownCopy->setAlpha(alpha); });
+    } else {
+      shownCopy->setAlpha(alpha);
     }
   }
   if (countingMB_ <= 0) {
@@ -352,7 +414,9 @@ void SpaceCountDownView::updateMBValue() {
 }
 
 void SpaceCountDownView::updateGBValue() {
-  displayGB(countingGB_);
+  auto fresh = std::make_shared<platform::View>(bounds());
+  displayGB(*fresh, countingGB_);
+  showFigure(*this, *fresh);
   if (std::fabs(countingGB_) < 0.00001f || countingGB_ < 0) {
     countingGB_ = 0;
     finish();
@@ -368,10 +432,10 @@ void SpaceCountDownView::finish() {
   });
 }
 
-std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color) {
-  if (!color) DigitHelper::resetDigits(*this);
+std::shared_ptr<platform::View> SpaceCountDownView::displayMB(platform::View& target, int megabytes,
+                                                              std::optional<platform::Color> color) {
   if (megabytes < 0 || megabytes > 999) return nullptr;
-  auto container = storageDigitContainer(*this);
+  auto container = storageDigitContainer(target);
   shownText_ = platform::format("%d", {megabytes});
   const bool threeDigits = megabytes >= 100;
   const double unitX = threeDigits ? 231 : 222;
@@ -379,18 +443,17 @@ std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std
   const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), false), color,
                                            unitX - kStorageFigureUnitGap - kStorageFigureMargin);
   moveDown(*container, unitX - kStorageFigureUnitGap - width, storageDigitsShift(kMegabyteDigitsShift));
-  addSubview(storageUnit(unitX, 10, "MB"));
-  const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, bounds().width() - unitX);
-  addSubview(storageCaption(platform::Rect(unitX, threeDigits ? 70 : 75, captionWidth, 23), "storageClean_rubbish",
+  target.addSubview(storageUnit(unitX, 10, "MB"));
+  const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, target.bounds().width() - unitX);
+  target.addSubview(storageCaption(platform::Rect(unitX, threeDigits ? 70 : 75, captionWidth, 23), "storageClean_rubbish",
                             platform::Font::systemFont(17)));
   return container;
 }
 
-void SpaceCountDownView::displayGB(float gigabytes) {
-  DigitHelper::resetDigits(*this);
-  auto container = storageDigitContainer(*this);
-  addSubview(storageCaption(platform::Rect(235, 78, 80, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
-  addSubview(storageUnit(235, 13, "GB"));
+void SpaceCountDownView::displayGB(platform::View& target, float gigabytes) {
+  auto container = storageDigitContainer(target);
+  target.addSubview(storageCaption(platform::Rect(235, 78, 80, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
+  target.addSubview(storageUnit(235, 13, "GB"));
   const bool zero = std::fabs(gigabytes) < 0.00001f;
   shownText_ = zero ? "0" : platform::format("%.1f", {static_cast<double>(gigabytes)});
   if (shownText_.size() > 5) return;

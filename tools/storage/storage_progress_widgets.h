@@ -132,10 +132,10 @@ class SpaceCountDownView : public platform::View {
   void startTimer(double delay);
   void updateMBValue();
   void updateGBValue();
-  // Without a colour the figure replaces what was shown; with one it is laid over it. Answers the
-  // digits, which a coloured copy fades.
-  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color);
-  void displayGB(float gigabytes);
+  // Lays the figure out on the target over what it holds. Answers the digits, which a coloured copy
+  // fades.
+  std::shared_ptr<platform::View> displayMB(platform::View& target, int megabytes, std::optional<platform::Color> color);
+  void displayGB(platform::View& target, float gigabytes);
   void finish();
 
   bool showMBFlag_ = true;
