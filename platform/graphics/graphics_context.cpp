@@ -146,10 +146,12 @@ struct GraphicsContext::Impl {
   std::vector<State> saved;
   // For each open transparency layer, how many states were saved when it began.
   std::vector<std::size_t> layers;
+  // The scratch bitmap whose pixels this context draws on, if lent, and whether anything was
+  // painted: the scratch is cleared where the last drawing painted, and only there.
+  ScratchBitmap::Kept* lentFrom = nullptr;
+  bool painted = false;
 
-  ~Impl() {
-    if (cr) cairo_destroy(cr);
-  }
+  ~Impl();
 
   // Makes the colour cairo's source; returns the alpha still to apply when painting with it.
   double useColor(const Color& color) {
@@ -184,6 +186,7 @@ struct GraphicsContext::Impl {
   // Paints one drawing step under the blend mode, the shadow and the mask. `draw` paints with
   // its own source; the path it needs must be rebuilt inside it, since groups may intervene.
   void composite(const std::function<void()>& draw) {
+    painted = true;
     bool shadowed = state.shadow && !state.shadow->color.isClear();
     cairo_set_operator(cr, cairoOperator(state.blend));
     if (!shadowed && !state.mask) {
@@ -488,6 +491,70 @@ SurfacePtr reuseOrMakeSurface(SurfacePtr& kept, int width, int height, bool opaq
 
 }  // namespace
 
+struct ScratchBitmap::Kept {
+  SurfacePtr surface;
+  // The part lent now, and the part painted on since the scratch was last cleared.
+  int lentWidth = 0;
+  int lentHeight = 0;
+  int dirtyWidth = 0;
+  int dirtyHeight = 0;
+  bool lent = false;
+};
+
+ScratchBitmap::ScratchBitmap() : kept_(std::make_unique<Kept>()) {}
+
+ScratchBitmap::~ScratchBitmap() = default;
+
+GraphicsContext::Impl::~Impl() {
+  if (cr) cairo_destroy(cr);
+  surface.reset();
+  if (!lentFrom) return;
+  lentFrom->lent = false;
+  if (painted) {
+    lentFrom->dirtyWidth = std::max(lentFrom->dirtyWidth, lentFrom->lentWidth);
+    lentFrom->dirtyHeight = std::max(lentFrom->dirtyHeight, lentFrom->lentHeight);
+  }
+}
+
+namespace {
+
+// Drawings smaller than this get pixels of their own: small bitmaps cost little to make.
+constexpr int kSmallestLent = 1 << 15;
+// The scratch grows no larger than this, in pixels (a tall phone screen at two pixels a point).
+constexpr int kLargestLent = 640 * 1136;
+
+// A transparent width × height surface over the top-left part of the scratch, grown first if it is
+// too small; null when the drawing is not lent.
+SurfacePtr lendScratch(ScratchBitmap::Kept& scratch, int width, int height) {
+  if (scratch.lent || width * height < kSmallestLent) return nullptr;
+  cairo_surface_t* kept = scratch.surface.get();
+  const int keptWidth = kept ? cairo_image_surface_get_width(kept) : 0;
+  const int keptHeight = kept ? cairo_image_surface_get_height(kept) : 0;
+  if (width > keptWidth || height > keptHeight) {
+    const int grownWidth = std::max(width, keptWidth);
+    const int grownHeight = std::max(height, keptHeight);
+    if (grownWidth * grownHeight > kLargestLent) return nullptr;
+    scratch.surface = makeImageSurface(grownWidth, grownHeight, false);
+    if (!scratch.surface) return nullptr;
+    scratch.dirtyWidth = scratch.dirtyHeight = 0;
+  }
+  kept = scratch.surface.get();
+  cairo_surface_flush(kept);
+  unsigned char* data = cairo_image_surface_get_data(kept);
+  const int stride = cairo_image_surface_get_stride(kept);
+  for (int y = 0; y < scratch.dirtyHeight; ++y) {
+    std::memset(data + static_cast<std::ptrdiff_t>(y) * stride, 0, static_cast<std::size_t>(scratch.dirtyWidth) * 4);
+  }
+  scratch.dirtyWidth = scratch.dirtyHeight = 0;
+  SurfacePtr part = adoptSurface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
+  scratch.lent = part != nullptr;
+  scratch.lentWidth = width;
+  scratch.lentHeight = height;
+  return part;
+}
+
+}  // namespace
+
 GraphicsContext::GraphicsContext(Size size, double scale, bool opaque) : GraphicsContext(nullptr, size, scale, opaque) {}
 
 GraphicsContext::GraphicsContext(ReusableBitmap& bitmap, Size size, double scale, bool opaque)
@@ -505,10 +572,31 @@ GraphicsContext::GraphicsContext(ReusableBitmap* bitmap, Size size, double scale
     impl_->surface = bitmap ? reuseOrMakeSurface(bitmap->kept_->surface, width, height, opaque)
                             : makeImageSurface(width, height, opaque);
   }
+  beginDrawing();
+}
+
+GraphicsContext::GraphicsContext(ScratchBitmap& scratch, Size size, double scale) : impl_(std::make_unique<Impl>()) {
+  impl_->size = size;
+  impl_->scale = scale > 0 ? scale : kMainScreenScale;
+  int width = pixelsFor(size.width, impl_->scale);
+  int height = pixelsFor(size.height, impl_->scale);
+  impl_->hasPixels = width > 0 && height > 0;
+  if (impl_->hasPixels) {
+    impl_->surface = lendScratch(*scratch.kept_, width, height);
+    if (impl_->surface) {
+      impl_->lentFrom = scratch.kept_.get();
+    } else {
+      impl_->surface = makeImageSurface(width, height, false);
+    }
+  }
+  beginDrawing();
+}
+
+void GraphicsContext::beginDrawing() {
   // A context without pixels still gets a tiny surface so that every call stays harmless.
   if (!impl_->surface) {
     impl_->hasPixels = false;
-    impl_->surface = makeImageSurface(1, 1, opaque);
+    impl_->surface = makeImageSurface(1, 1, impl_->opaque);
   }
   impl_->cr = cairo_create(impl_->surface.get());
   cairo_scale(impl_->cr, impl_->scale, impl_->scale);
@@ -534,6 +622,8 @@ std::shared_ptr<Image> GraphicsContext::makeImage() const {
 
 std::shared_ptr<Image> GraphicsContext::takeImage() {
   if (!impl_->hasPixels) return nullptr;
+  // Lent pixels go back to the scratch: the picture is a copy.
+  if (impl_->lentFrom) return makeImage();
   // The picture's pixels are never written again: the context goes on over a pixel of its own.
   cairo_destroy(impl_->cr);
   cairo_surface_flush(impl_->surface.get());
@@ -688,6 +778,7 @@ void GraphicsContext::strokeLine(Point from, Point to) {
 }
 
 void GraphicsContext::clearRect(const Rect& rect) {
+  impl_->painted = true;
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_new_path(cr);

@@ -67,6 +67,25 @@ class ReusableBitmap {
   std::unique_ptr<Kept> kept_;
 };
 
+// Pixels lent to drawings whose outcome is not known yet (a layer's first display, which may find
+// that it draws nothing): a context over it draws into the top-left part of one kept bitmap, as
+// large as the largest drawing lent so far up to a bound, and cleared only where the last one
+// painted. A picture taken from such a context is a copy. Small drawings, drawings past the bound
+// and a drawing begun while another is lent get pixels of their own. One thread at a time.
+class ScratchBitmap {
+ public:
+  ScratchBitmap();
+  ~ScratchBitmap();
+  ScratchBitmap(const ScratchBitmap&) = delete;
+  ScratchBitmap& operator=(const ScratchBitmap&) = delete;
+
+  struct Kept;  // the drawing context's own
+
+ private:
+  friend class GraphicsContext;
+  std::unique_ptr<Kept> kept_;
+};
+
 class GraphicsContext {
  public:
   // A bitmap of size × scale pixels (rounded up), transparent, or black when opaque. A size with
@@ -74,6 +93,8 @@ class GraphicsContext {
   explicit GraphicsContext(Size size, double scale = 1, bool opaque = false);
   // The same, drawing into the reusable bitmap's pixels (see ReusableBitmap).
   GraphicsContext(ReusableBitmap& bitmap, Size size, double scale = 1, bool opaque = false);
+  // The same, transparent, drawing on the scratch bitmap's lent pixels (see ScratchBitmap).
+  GraphicsContext(ScratchBitmap& scratch, Size size, double scale = 1);
   ~GraphicsContext();
   GraphicsContext(const GraphicsContext&) = delete;
   GraphicsContext& operator=(const GraphicsContext&) = delete;
@@ -189,6 +210,7 @@ class GraphicsContext {
 
  private:
   GraphicsContext(ReusableBitmap* bitmap, Size size, double scale, bool opaque);
+  void beginDrawing();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

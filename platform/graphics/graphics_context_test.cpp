@@ -414,6 +414,31 @@ TEST(GraphicsContextTest, AReusableBitmapIsDrawnAgainOnlyOnceItsPictureIsLetGo) 
   EXPECT_EQ(again->pixels().at(8, 8), kBlue);
 }
 
+// Scratch pixels start clear wherever an earlier drawing painted, a picture taken from them keeps
+// its pixels after the next loan, and a drawing begun during a loan gets pixels of its own.
+TEST(GraphicsContextTest, ScratchPixelsAreClearedWherePaintedAndPicturesAreCopiedOut) {
+  ScratchBitmap scratch;
+  std::shared_ptr<Image> red;
+  {
+    GraphicsContext context(scratch, {200, 200}, 1);
+    context.setFillColor(Color::redColor());
+    context.fillRect(Rect(0, 0, 200, 200));
+    red = context.takeImage();
+  }
+  GraphicsContext smaller(scratch, {190, 180}, 1);
+  GraphicsContext during(scratch, {200, 200}, 1);
+  during.setFillColor(Color::redColor());
+  during.fillRect(Rect(0, 0, 200, 200));
+  smaller.setFillColor(Color::blueColor());
+  smaller.fillRect(Rect(10, 10, 5, 5));
+  std::shared_ptr<Image> blue = smaller.takeImage();
+  EXPECT_EQ(blue->pixelWidth(), 190);
+  for (Point p : {Point{0, 0}, Point{189, 179}, Point{100, 100}}) EXPECT_EQ(blue->pixels().at(int(p.x), int(p.y)), kClear);
+  EXPECT_EQ(blue->pixels().at(12, 12), kBlue);
+  EXPECT_EQ(red->pixels().at(12, 12), kRed);
+  EXPECT_EQ(red->pixels().at(199, 199), kRed);
+}
+
 TEST(CurrentContextTest, ImageContextsStackOverPushedContexts) {
   EXPECT_EQ(currentContext(), nullptr);
   GraphicsContext outer({4, 4}, 1);

@@ -33,6 +33,12 @@ struct Layer::RunningAnimation {
 
 namespace {
 
+// The pixels lent to first displays, one bitmap a thread (see ScratchBitmap).
+ScratchBitmap& firstDisplayScratch() {
+  thread_local ScratchBitmap scratch;
+  return scratch;
+}
+
 std::pair<std::string, std::string> splitKeyPath(std::string_view keyPath) {
   std::size_t dot = keyPath.find('.');
   if (dot == std::string_view::npos) return {std::string(keyPath), {}};
@@ -415,10 +421,17 @@ void Layer::display() {
     // The contents are the last display's: let go, its pixels take the new picture.
     contents_.reset();
     scaledContents_.source.reset();
-  } else {
-    displayBitmap_ = std::make_unique<ReusableBitmap>();
+    GraphicsContext context(*displayBitmap_, area.size, contentsScale_, false);
+    if (!drawContents(context, area)) displayBitmap_.reset();
+    return;
   }
-  GraphicsContext context(*displayBitmap_, area.size, contentsScale_, false);
+  // A first display may find that the layer draws nothing (most plain views): it draws on lent
+  // pixels, so that finding out makes and frees no bitmap; a picture is copied out of them.
+  GraphicsContext context(firstDisplayScratch(), area.size, contentsScale_);
+  if (drawContents(context, area)) displayBitmap_ = std::make_unique<ReusableBitmap>();
+}
+
+bool Layer::drawContents(GraphicsContext& context, const Rect& area) {
   context.translate(-area.origin.x, -area.origin.y);
   defaultDrawingReached_ = false;
   ++drawingPresentation_;
@@ -428,12 +441,12 @@ void Layer::display() {
   --drawingPresentation_;
   if (defaultDrawingReached_) {
     drawsNothing_ = true;
-    displayBitmap_.reset();
-    return;
+    return false;
   }
-  // The context ends here, so its pixels become the contents without a copy.
+  // The context ends after this, so its pixels become the contents without a copy unless lent.
   contents_ = context.takeImage();
   noteChange();
+  return true;
 }
 
 void Layer::drawInContext(GraphicsContext& context) {

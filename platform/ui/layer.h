@@ -241,6 +241,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void noteChange() const;
 
  private:
+  // Draws the contents into the context and takes its picture; false when the layer draws nothing.
+  bool drawContents(GraphicsContext& context, const Rect& area);
   friend class Animator;
   friend class View;
   friend class UpdateCycle;
