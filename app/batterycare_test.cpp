@@ -108,17 +108,17 @@ std::string writeFile(const std::string& name, const std::string& text) {
 // complete), the charge-complete banner shown in the background, and leaves the charge in the
 // history.
 TEST(BatteryCareProgramNight, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
-  // Plugged in at 20 % after a minute, a percent each 90 s to full, then an hour on the charger.
+  // Plugged in at 20 % after a minute, a percent each 45 s to full, then an hour on the charger.
   std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
   int at = 60;
   for (int percent = 21; percent <= 100; ++percent) {
-    at += 90;
+    at += 45;
     night += std::to_string(at) + " " + std::to_string(percent / 100.0) + " charging\n";
   }
   night += std::to_string(at + 60) + " 1.00 full\n" + std::to_string(at + 3660) + " 1.00 unplugged\n";
   std::string script = writeFile("night.txt", night);
   std::string home = platform::testing::homePath() + "/home";
-  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "11500",
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "7840",
                              "--lock-at", "120", "--home", home, "--headless", "--language", "ja", "--time-zone", "Asia/Tokyo", "--device",
                              "iPhone3,1"});
   ASSERT_EQ(run.status, 0) << run.err;
