@@ -161,6 +161,8 @@ TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedOffTheMainThread) {
   ASSERT_TRUE(shown->shareData()->image);
   EXPECT_EQ(shown->shareData()->image->pixelWidth(), 640) << "the whole picture";
   EXPECT_EQ(shown->shareData()->imgIcon, shown->shareData()->image);
+  sharer_testing::useChatApp(0);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window)) << "the share panel offers the chat app";
 }
 
 // A person may hold a hundred medals and more: the page makes the owned tiles of the rows near sight
@@ -210,6 +212,8 @@ TEST_F(MedalListTest, OwnedTilesOutOfSightAreMadeOnLaterTurns) {
   ASSERT_TRUE(platform::testing::UserPath().tap(*page->gotTiles().back()));
   ASSERT_TRUE(page->shareData());
   EXPECT_EQ(page->shareData()->strTitle, held.back()->name());
+  sharer_testing::useChatApp(0);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window)) << "the share panel offers the chat app";
 
   auto scrolled = std::make_shared<MedalTableListViewController>();
   scrolled->view();
