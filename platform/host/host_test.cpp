@@ -28,6 +28,7 @@
 #include "platform/graphics/image.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
+#include "platform/testing/counting_draws.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/notification_banner.h"
@@ -155,12 +156,7 @@ TEST_F(HostTest, TheEndDoesNotWaitOnWorkThatKeepsComing) {
   EXPECT_TRUE(UserDefaults(UserDefaults::standard().path()).boolForKey("cleanExit"));
 }
 
-class CountingDraws : public View {
- public:
-  using View::View;
-  void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
-  int draws = 0;
-};
+using testing::CountingDraws;
 
 // What the application's end marks is left undrawn: the window it would show in is gone.
 TEST_F(HostTest, TheEndDrawsNothingOfTheWorkItRuns) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/counting_draws.h"
 #include "platform/ui/application.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/update_cycle.h"
@@ -325,12 +326,7 @@ TEST(ViewLayout, MarkedViewsInAWindowLayOutAtTheEndOfTheTurn) {
   EXPECT_EQ(detached->layouts, 1);
 }
 
-class CountingDraws : public View {
- public:
-  using View::View;
-  void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
-  int draws = 0;
-};
+using testing::CountingDraws;
 
 TEST(ViewDisplay, NothingIsDrawnInTheBackgroundAndWhatWasMarkedIsDrawnOnReturn) {
   auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
