@@ -51,8 +51,11 @@ constexpr double kOpenSeconds = 16;
 // The taps of one case: the page list (sixteen or seventeen pages) is dealt round-robin into this
 // many groups, and each page's taps, in their order on screen, round-robin into this many parts; a
 // group's part is a ctest entry (see BC_CONTROL_AUDIT_CASES below). A page can take dozens of taps,
-// each on a program launched afresh, so its taps are what is shared out.
-constexpr int kPageGroups = 10;
+// each on a program launched afresh, so its taps are what is shared out. A group is one page (the
+// seventeenth joins the first): every part launches its group's pages once more for their
+// reference, so the groups' number leaves the launches' total as it is, and two heavy pages (the
+// market's and the history's) in one group made its parts the run's slowest entries under load.
+constexpr int kPageGroups = 16;
 constexpr int kTapParts = 5;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
@@ -365,6 +368,12 @@ BC_CONTROL_AUDIT_CASES(6);
 BC_CONTROL_AUDIT_CASES(7);
 BC_CONTROL_AUDIT_CASES(8);
 BC_CONTROL_AUDIT_CASES(9);
-static_assert(kPageGroups == 10, "BC_CONTROL_AUDIT_CASES is given every group");
+BC_CONTROL_AUDIT_CASES(10);
+BC_CONTROL_AUDIT_CASES(11);
+BC_CONTROL_AUDIT_CASES(12);
+BC_CONTROL_AUDIT_CASES(13);
+BC_CONTROL_AUDIT_CASES(14);
+BC_CONTROL_AUDIT_CASES(15);
+static_assert(kPageGroups == 16, "BC_CONTROL_AUDIT_CASES is given every group");
 
 }  // namespace
