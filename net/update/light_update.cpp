@@ -165,17 +165,21 @@ void LightUpdate::runPass() {
     std::lock_guard lock(mutex_);
     manifests = arrayCheckList_;
   }
-  const std::string path = contextPath();
-  Value context = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  Value context = platform::readPropertyList(contextPath(), platform::PropertyListRoot::Dictionary);
   if (context.isNil()) context = Value(platform::Dictionary());
   for (const Manifest& manifest : manifests) checkUpdate(context, manifest.name, manifest.url, manifest.minInterval);
+  // The check dates only spare a download; a crash that loses them costs one more check. The
+  // places packages filled were flushed as each filled (checkUpdate).
+  writeContext(context, platform::files::Durability::Replaceable);
+  bChecking_ = false;
+}
+
+void LightUpdate::writeContext(const Value& context, platform::files::Durability durability) const {
+  const std::string path = contextPath();
   std::string error;
-  // The check dates only spare a download; a crash that loses them costs one more check.
-  if (!platform::writePropertyList(context, path, &error, platform::PropertyListFormat::XML,
-                                   platform::files::Durability::Replaceable)) {
+  if (!platform::writePropertyList(context, path, &error, platform::PropertyListFormat::XML, durability)) {
     platform::log("net", "cannot write " + path + ": " + error);
   }
-  bChecking_ = false;
 }
 
 void LightUpdate::checkUpdate(Value& context, const std::string& name, const std::string& url,
@@ -187,13 +191,18 @@ void LightUpdate::checkUpdate(Value& context, const std::string& name, const std
     entry.set("lastCheckTime", platform::Date::fromSince1970(now));
     std::shared_ptr<LightUpdateDelegate> listener = delegate();
     if (listener) listener->luWillCheckUrl(url, name);
-    updatePkg2(url, entry);
+    // A place a package filled is known as its own only through the context file: one the file
+    // missed after an end of the program would hold "what is no package" and never update again.
+    updatePkg2(url, entry, [&] {
+      context.set(name, entry);
+      writeContext(context, platform::files::Durability::Durable);
+    });
     if (listener) listener->luDidCheckUrl(url, name);
   }
   context.set(name, entry);
 }
 
-void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
+void LightUpdate::updatePkg2(const std::string& url, Value& entry, const std::function<void()>& keepEntry) {
   std::optional<platform::Data> bytes = luUrlDownload::urlToData(url, answer_limits::kServerAnswerBytes);
   if (!bytes || bytes->empty()) return;
   const Value manifest =
@@ -215,7 +224,12 @@ void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   for (const Value& branch : branches.arrayItems()) {
     if (listener) listener->luWillCheckBranch(branch);
+    const std::size_t placesBefore = installed.count();
     const bool updated = updateOneBranch(branch, installed);
+    if (installed.count() != placesBefore) {
+      entry.set("installed", installed);
+      keepEntry();
+    }
     if (listener) listener->luDidCheckBranch(branch, updated);
   }
   entry.set("installed", installed);

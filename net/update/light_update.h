@@ -24,10 +24,12 @@
 //     not grow the disk without end.
 //
 // The per-name state lives in Documents/"lightupdate.context" (written atomically at the end of
-// each pass); the 300 s pass gate is in memory only.
+// each pass, and flushed as soon as a package fills a new place); the 300 s pass gate is in
+// memory only.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "platform/codec/zip_reader.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
 #include "shell/context/light_update_port.h"
 
@@ -99,8 +102,10 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   // fill; a place not among them is taken only while they are fewer than kMostInstalledFolders, and
   // then added.
   bool updateOneBranch(const platform::Value& branch, platform::Value& installed);
-  // Fetches one manifest and walks its branches when its version is newer than entry's.
-  void updatePkg2(const std::string& url, platform::Value& entry);
+  // Fetches one manifest and walks its branches when its version is newer than entry's. As soon as
+  // a branch's package fills a new place, entry's "installed" holds it and keepEntry runs, before
+  // the next branch.
+  void updatePkg2(const std::string& url, platform::Value& entry, const std::function<void()>& keepEntry);
   void checkUpdate(platform::Value& context, const std::string& name, const std::string& url, std::int32_t minInterval);
   // What a pass that a kill cut short left in the temporary folder: downloaded packages
   // ("lupkg_<n>_<n>_<n>"), their unpacked folders and the zip reader's staging folders
@@ -127,6 +132,7 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   std::shared_ptr<LightUpdateDelegate> delegate() const;
   platform::Value facts() const;
   std::string contextPath() const;
+  void writeContext(const platform::Value& context, platform::files::Durability durability) const;
 
   mutable std::mutex mutex_;
   std::map<std::string, std::string> dictVariable_;

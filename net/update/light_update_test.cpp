@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/foundation/base64.h"
@@ -70,6 +71,17 @@ class RecordingDelegate : public LightUpdateDelegate {
   }
   std::mutex mutex_;
   std::vector<std::string> lines_;
+};
+
+// Keeps the context file as it stands on disk when a branch is reported: what an end of the
+// program at that moment would leave.
+class ContextCopyingDelegate : public RecordingDelegate {
+ public:
+  void luDidCheckBranch(const Value& branch, bool update) override {
+    RecordingDelegate::luDidCheckBranch(branch, update);
+    copy = platform::files::readText(platform::Sandbox::current().documentsPath() + "/lightupdate.context");
+  }
+  std::optional<std::string> copy;
 };
 
 class LightUpdateTest : public nettest::ServerTest {
@@ -455,6 +467,31 @@ TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
     EXPECT_EQ(platform::files::exists(packages + "/livemessage/already.show"), !c.installs);
     EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
   }
+}
+
+// A place a package without "pkgversion" filled stays the manifest's own when the program ends
+// right after the install, before the pass wrote its context file.
+TEST_F(LightUpdateTest, APlaceFilledJustBeforeAnEndOfTheProgramTakesTheNextVersion) {
+  LightUpdate& update = configured(1800);
+  const auto copying = std::make_shared<ContextCopyingDelegate>();
+  update.setDelegate(copying);
+  server.route("/pkg/plain1.zip", Reply{.body = zipBytes({{"msg.plist", "first"}})});
+  server.route("/pkg/plain2.zip", Reply{.body = zipBytes({{"msg.plist", "second"}})});
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/plain", server.url("/pkg/plain1.zip"), "TRUEPREDICATE")}));
+  update.doCheckUpdate();
+  ASSERT_EQ(contents(packages + "/plain/msg.plist"), "first");
+  ASSERT_EQ(copying->lines().back(), "branch $(packages)/plain yes");
+
+  const std::string contextFile = platform::Sandbox::current().documentsPath() + "/lightupdate.context";
+  if (copying->copy) {
+    ASSERT_TRUE(platform::files::writeFile(contextFile, *copying->copy));
+  } else {
+    ASSERT_TRUE(platform::files::remove(contextFile));
+  }
+  serveManifest(manifest("1.0.0.2", {branch("$(packages)/plain", server.url("/pkg/plain2.zip"), "TRUEPREDICATE")}));
+  nextPass(update, 1801);
+  EXPECT_EQ(contents(packages + "/plain/msg.plist"), "second");
+  EXPECT_EQ(copying->lines().back(), "branch $(packages)/plain yes");
 }
 
 // A server that raises its version at every check and lists new places each time fills no more
