@@ -126,18 +126,40 @@ TEST_F(ShareKitTest, TheChatAppsOwnAnswerIsTheStatus) {
   EXPECT_EQ(results.front().statusCode(), share_status::kCancelled);
 }
 
-TEST_F(ShareKitTest, TheChatMessageCarriesAnImageOnlyWithImageBytes) {
+TEST_F(ShareKitTest, TheChatMessageLinksItsChosenAddressOrCarriesItsImageBytes) {
+  const std::string home = share_settings::productHomePage();
+  struct Case {
+    bool officialSite;
+    std::optional<std::string> officialUrl;
+    std::optional<std::string> url;
+    std::string chatLink;
+    std::string momentsLink;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, std::nullopt, "", home},
+      {false, "http://o.test/", "http://a.test/", "http://a.test/", "http://a.test/"},
+      {true, "http://o.test/", "http://a.test/", "http://o.test/", "http://o.test/"},
+      {true, std::nullopt, "http://a.test/", "http://a.test/", "http://a.test/"},
+      // Asked for the official site, the link is only ever one of the two addresses.
+      {true, std::nullopt, std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.officialSite) + " " + c.officialUrl.value_or("-") + " " + c.url.value_or("-"));
+    CvnShareData data;
+    data.imageData = platform::Data{};
+    data.useWXOfficialWebSiteURL = c.officialSite;
+    data.urlOfficialWebSite = c.officialUrl;
+    data.url = c.url;
+    const auto link = [&](platform::ChatScene scene) {
+      const platform::ChatSendRequest request = weChatShareRequest(data, scene);
+      EXPECT_TRUE(std::holds_alternative<platform::ChatAppExtendObject>(request.message.object));
+      return std::get<platform::ChatAppExtendObject>(request.message.object).url;
+    };
+    EXPECT_EQ(link(platform::ChatScene::Session), c.chatLink);
+    EXPECT_EQ(link(platform::ChatScene::Timeline), c.momentsLink);
+  }
   CvnShareData data;
-  data.imageData = platform::Data{};
-  auto link = weChatShareRequest(data, platform::ChatScene::Session);
-  ASSERT_TRUE(std::holds_alternative<platform::ChatAppExtendObject>(link.message.object));
-  EXPECT_EQ(std::get<platform::ChatAppExtendObject>(link.message.object).url, "");
-  auto moments = weChatShareRequest(data, platform::ChatScene::Timeline);
-  EXPECT_EQ(std::get<platform::ChatAppExtendObject>(moments.message.object).url, share_settings::productHomePage());
-  data.useWXOfficialWebSiteURL = true;
   data.url = "http://a.test/";
-  EXPECT_EQ(std::get<platform::ChatAppExtendObject>(weChatShareRequest(data, platform::ChatScene::Session).message.object).url,
-            "http://a.test/");
   data.imageData = platform::Data{1, 2, 3};
   EXPECT_TRUE(std::holds_alternative<platform::ChatImageObject>(weChatShareRequest(data, platform::ChatScene::Session).message.object));
 }

@@ -149,7 +149,7 @@ platform::ChatSendRequest weChatShareRequest(const CvnShareData& data, platform:
     return request;
   }
   std::string url;
-  if (data.useWXOfficialWebSiteURL && data.urlOfficialWebSite) url = *data.urlOfficialWebSite;
+  if (data.useWXOfficialWebSiteURL) url = data.urlOfficialWebSite.value_or(data.url.value_or(""));
   else if (data.url) url = *data.url;
   else if (scene == platform::ChatScene::Timeline) url = share_settings::productHomePage();
   request.message.object = platform::ChatAppExtendObject{url, {}, {}};

@@ -94,6 +94,7 @@ class CvnShareTwitterOperation : public CvnShareOperation {
                      CvnShareOperationCallback callback) override;
 };
 
-// The chat-app link of a share: an image when imageData holds bytes, else the link (the official
-// site's when asked, the data's url, else "" for the chat and the maker's home page for Moments).
+// The chat-app link of a share: an image when imageData holds bytes, else the link: when the
+// official site is asked for, its address, else the data's url, else ""; otherwise the data's url,
+// else "" for the chat and the maker's home page for Moments.
 platform::ChatSendRequest weChatShareRequest(const CvnShareData& data, platform::ChatScene scene);
