@@ -242,7 +242,11 @@ void JailBreakDeviceVersionPopularize::requestFinished(kHttpRequest& request) {
   if (request.tag() == kConfigRequestTag) {
     const std::optional<std::string> text = request.responseStringWithUtf8();
     const platform::Value answer = text ? platform::parseJSON(*text) : platform::Value();
-    if (answer.isDictionary() && request.responseStatusCode() / 100 == 2) {
+    // A server's error answer is no configuration, whatever its body.
+    if (request.responseStatusCode() / 100 != 2) {
+      platform::log(kPromotionLogArea, "promotion configuration: HTTP status " +
+                                           std::to_string(request.responseStatusCode()) + "; ignored");
+    } else if (answer.isDictionary()) {
       doUpdateWithUpdateInfo(answer);
     } else {
       platform::log(kPromotionLogArea, "promotion configuration: the answer is not a JSON object; ignored");

@@ -8,8 +8,8 @@
 //
 // A download link ("d.u") is opened only when it is a web, store or own-scheme link; any other is
 // logged and dropped. "sc" is only asked of the system (can it be opened), never opened. A
-// configuration answer that is not a JSON object, or lacks "v", "u.s" or a non-empty "o.u.s", or
-// carries no newer "v", changes nothing. A negative "k" reads as the default 3 days, and a stored
+// configuration answer of a status other than 2xx, one that is not a JSON object, or lacks "v",
+// "u.s" or a non-empty "o.u.s", or carries no newer "v", changes nothing. A negative "k" reads as the default 3 days, and a stored
 // last showing before 2001 or more than a day after now as none.
 //
 // The preview pictures are fetched into the shared image cache and kept there (ImageCache::keep),

@@ -349,4 +349,30 @@ TEST_F(PromotionTest, AStartedPromotionDecidesAgainASecondAfterItsRequestEnds) {
   EXPECT_EQ(messages_testing::storedTypes(), (std::vector<messages_testing::TypeAndSubType>{{11, 5}}));
 }
 
+// A server's error answer is no configuration, even one whose body is a complete, newer one.
+TEST_F(PromotionTest, OnlyAnAnswerOfASuccessStatusIsTakenAsTheConfiguration) {
+  platform::testing::HttpTestServer server;
+  nettest::pointHostsAt(server.url(""));
+  const std::string body = *platform::writeJSON(promotionAnswer(3, {choice("", "https://dl.example/a")}));
+  struct Case {
+    int status;
+    std::int64_t version;
+    const char* logged;
+  };
+  const Case cases[] = {{500, -1, "messages: promotion configuration: HTTP status 500; ignored"},
+                        {404, -1, "messages: promotion configuration: HTTP status 404; ignored"},
+                        {200, 3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    server.route("/corvane/ads/popularizeprofession.php", platform::testing::Reply{.status = c.status, .body = body});
+    const platform::LogCapture log;
+    JailBreakDeviceVersionPopularize::start(0);
+    ASSERT_TRUE(messages_testing::settle());
+    EXPECT_EQ(JailBreakDeviceVersionPopularize().configVersion(), c.version);
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines());
+    }
+  }
+}
+
 }  // namespace
