@@ -148,8 +148,8 @@ TEST_P(WeatherGallery, TheCitySearchWithSuggestionsAndWithResults) {
   }
 }
 
-// The network goes while a search is under way: the engine's no-network error takes the search's
-// loading notice away.
+// The network goes while a search is under way: the engine's no-network error only ends the search,
+// and the loading notice stays until the search's own answer.
 TEST_P(WeatherGallery, TheCitySearchLosingItsNetwork) {
   for (double height : {480.0, 568.0}) {
     showOn(height);
@@ -161,7 +161,8 @@ TEST_P(WeatherGallery, TheCitySearchLosingItsNetwork) {
     ASSERT_TRUE(search->getCity());
     weather::WeatherSyncAdapter::sharedInstance().weatherManagerError(WeatherManagerV2::sharedInstance(), 0);
     EXPECT_FALSE(search->labelNotice().isHidden());
-    save("search_no_network", height);
+    EXPECT_EQ(search->labelNotice().text(), platform::localizedString("loading..."));
+    save("search_error_still_loading", height);
     answer.release();
     ASSERT_TRUE(settle());
   }
@@ -185,6 +186,15 @@ TEST_P(WeatherGallery, TheWeatherSettingsOnAndOff) {
     platform::RunLoop::main().advanceBy(1);
     EXPECT_FALSE(off->footerLabel().text().empty());
     save("settings_off", height);
+    // A city chosen while the weather is off turns it on: the switch shows on and the hint goes.
+    off->onAction_getSelectedCity();
+    platform::RunLoop::main().advanceBy(1);
+    engine().saveUserDefinedCityInfos({city(kBeijing, std::string(GetParam()) == "en" ? "Beijing" : "北京")});
+    off->userSelectedCityInfo();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(off->footerLabel().text(), "");
+    save("settings_city_chosen", height);
+    engine().setEnabled(false);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "common/widgets/k_switch.h"
 #include "net/stats/tqm_stat.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "weather/screens/weather_screens_test_support.h"
@@ -46,6 +48,25 @@ class WeatherSettingTest : public WeatherScreenTest {
   std::shared_ptr<ListUI_Switch> switchAt(WeatherSettingViewController& settings, int section) {
     auto cell = settings.cellForRowAtIndexPath(settings.tableView(), {section, 0});
     return std::dynamic_pointer_cast<ListUI_Switch>(cell->accessoryView());
+  }
+
+  // The switch the table shows in the section's first row.
+  static std::shared_ptr<ListUI_Switch> shownSwitchAt(WeatherSettingViewController& settings, int section) {
+    auto cell = settings.tableView().cellForRowAtIndexPath({section, 0});
+    return cell ? std::dynamic_pointer_cast<ListUI_Switch>(cell->accessoryView()) : nullptr;
+  }
+
+  static std::shared_ptr<TqmStat> startStatistics() {
+    return TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  }
+
+  // How often the statistics hold an event: records of one name are merged, their times added up.
+  static int recordedTimes(TqmStat& stat, const std::string& func) {
+    int calls = 0;
+    for (const TqmStatV5Record& record : stat.recorder().allRecords()) {
+      if (record.valueForKey("func").stringValue() == func) calls += record.valueForKey("times").intValue();
+    }
+    return calls;
   }
 
   std::shared_ptr<RecordingSettingListener> listener = std::make_shared<RecordingSettingListener>();
@@ -105,7 +126,10 @@ TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesO
   EXPECT_FALSE(engine().getWeatherInfoForCity(kBeijing));
 }
 
+// The weather switch turned on by a city choice is the screen's own change, not a flip of the switch:
+// no flip is counted and the opener hears of no change of the weather settings.
 TEST_F(WeatherSettingTest, ChoosingACityTurnsLocationOffAndWeatherOn) {
+  std::shared_ptr<TqmStat> stat = startStatistics();
   engine().setEnabled(false);
   auto settings = pushSettings(3);
   settings->onAction_getSelectedCity();
@@ -120,7 +144,36 @@ TEST_F(WeatherSettingTest, ChoosingACityTurnsLocationOffAndWeatherOn) {
   settleFor(1);
   EXPECT_EQ(navigation->topViewController(), settings);
   EXPECT_EQ(settings->numberOfSectionsInTableView(settings->tableView()), 2);
+  EXPECT_EQ(settings->tableView().numberOfSections(), 2);
   EXPECT_EQ(settings->onAction_getCityName(), "北京");
+  EXPECT_EQ(settings->footerLabel().text(), "");
+  EXPECT_EQ(recordedTimes(*stat, "Setting.WeatherEnble.1"), 0);
+  EXPECT_FALSE(settings->bIsChangeConfig());
+}
+
+// The location switch still shows for the half second until the list drops it after the weather is
+// turned off; turning it on then turns the weather switch back on, and that is no flip of it either.
+TEST_F(WeatherSettingTest, LocationOnJustAfterWeatherOffTurnsTheWeatherBackOnWithoutAFlip) {
+  std::shared_ptr<TqmStat> stat = startStatistics();
+  fillWeather(5, false);
+  showChosenCity(kBeijing);
+  auto settings = pushSettings(3);
+  std::shared_ptr<ListUI_Switch> weatherSwitch = shownSwitchAt(*settings, 0);
+  std::shared_ptr<ListUI_Switch> location = shownSwitchAt(*settings, 1);
+  ASSERT_TRUE(weatherSwitch && location);
+  ASSERT_TRUE(weatherSwitch->isOn());
+  ASSERT_FALSE(location->isOn());
+  platform::testing::UserPath person;
+  person.tap(*weatherSwitch);
+  person.tap(*location);
+  EXPECT_TRUE(weatherSwitch->isOn());
+  settleFor(WeatherSettingViewController::kFooterDelay);
+  EXPECT_TRUE(engine().isEnabled());
+  EXPECT_TRUE(engine().isLocationEnabled());
+  EXPECT_EQ(settings->tableView().numberOfSections(), 2);
+  EXPECT_EQ(recordedTimes(*stat, "Setting.WeatherEnble.0"), 1);
+  EXPECT_EQ(recordedTimes(*stat, "Setting.WeatherEnble.1"), 0);
+  EXPECT_EQ(recordedTimes(*stat, "Setting.LocationWeatherEnble.1"), 1);
 }
 
 TEST_F(WeatherSettingTest, TwoTapsOnRefreshSendOneRefreshAndTheRowFollowsTheStatus) {
@@ -223,15 +276,7 @@ TEST_F(WeatherSettingTest, TheUnitListCountsOnlyWhenItSaves) {
 // No row of the list carries the bad-weather push switch; its action still shows the facade's
 // switch, changes it and counts every call.
 TEST_F(WeatherSettingTest, TheBadWeatherPushSwitchShowsTheFacadesSwitchAndChangesIt) {
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
-  auto counted = [&stat] {
-    int calls = 0;
-    for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
-      // Records of one name are merged, their times added up.
-      if (record.valueForKey("func").stringValue() == "WeatherRemoteNotification") calls += record.valueForKey("times").intValue();
-    }
-    return calls;
-  };
+  std::shared_ptr<TqmStat> stat = startStatistics();
   engine().toggleBadWeatherReportSwitch(true);
   auto settings = pushSettings(3);
   auto toggle = std::make_shared<ListUI_Switch>(platform::Rect(0, 0, 80, 40));
@@ -247,7 +292,7 @@ TEST_F(WeatherSettingTest, TheBadWeatherPushSwitchShowsTheFacadesSwitchAndChange
   EXPECT_TRUE(settings->bIsChangeConfig());
   EXPECT_TRUE(settings->isReport());
   platform::RunLoop::main().advanceBy(1);
-  EXPECT_EQ(counted(), 2);
+  EXPECT_EQ(recordedTimes(*stat, "WeatherRemoteNotification"), 2);
 }
 
 TEST_F(WeatherSettingTest, ThePushReportIsSimplifiedChineseOnlyAndWaitsForTheNetwork) {

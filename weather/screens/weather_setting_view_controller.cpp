@@ -161,7 +161,7 @@ void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender,
                                   "当地天气?" + std::to_string(on ? 1 : 0));
   settingsFacade().setLocationEnabled(on);
   if (on) {
-    if (sWeatherEnable_) sWeatherEnable_->setOn(true, true);
+    showWeatherSwitchOn();
     platform::TouchDispatcher::shared().beginIgnoringInteractionEvents();
     after("enableLocation", kReloadDelay, [this] { enableLocation(); });
     // The pause belongs to the application: it ends even when the screen is gone by then.
@@ -185,6 +185,16 @@ void WeatherSettingViewController::onAction_bRemoteNotification(ListUI_Switch& s
   settingsFacade().toggleRemoteNotificationSwinch(sender.isOn());
   bIsChangeConfig_ = true;
   isReport_ = true;
+}
+
+// The switch reports every change, ours too; its row's action is the user's flip (statistics, the
+// facade's switch, the opener's config report), so the switch is set with the action held back.
+void WeatherSettingViewController::showWeatherSwitchOn() {
+  if (!sWeatherEnable_) return;
+  ListUI_Switch::UserAction action = sWeatherEnable_->userAction();
+  sWeatherEnable_->setUserAction({});
+  sWeatherEnable_->setOn(true, true);
+  sWeatherEnable_->setUserAction(std::move(action));
 }
 
 void WeatherSettingViewController::enableLocation() {
@@ -338,8 +348,10 @@ void WeatherSettingViewController::userSelectedCityInfo() {
   if (tableView_) tableView_->reloadData();
   if (!settingsFacade().isEnabled()) {
     settingsFacade().setEnabled(true);
-    if (sWeatherEnable_) sWeatherEnable_->setOn(true, true);
+    showWeatherSwitchOn();
   }
+  // Only the user's flips of the switches set the footer; a city choice may have turned the weather on.
+  configFooterText();
   settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
   weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (auto night = TotalScreen::sharedPointer()) night->refreshWeather();

@@ -101,6 +101,8 @@ class WeatherSettingViewController final : public platform::ViewController,
  private:
   void initWeatherSettingList();
   void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
+  // Turns the weather switch on (animated) as the screen's own change, not the user's flip.
+  void showWeatherSwitchOn();
   void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool query);
   std::string valueText(const std::string& action);
   void runSelectedAction(const std::string& action);
