@@ -19,11 +19,7 @@ constexpr double kPlanIntervalDaySeconds = 86400.0;
 
 }  // namespace
 
-CvnChargePlanWeekInterval::CvnChargePlanWeekInterval(const Array& weekDays) {
-  for (const Value& day : weekDays) {
-    if (day.isNumber()) weekSet_.insert(day.integerValue());
-  }
-}
+CvnChargePlanWeekInterval::CvnChargePlanWeekInterval(const Array& weekDays) { selectWeekDays(weekDays, true); }
 
 std::shared_ptr<CvnChargePlanWeekInterval> CvnChargePlanWeekInterval::intervalWithWeekDays(const Array& weekDays) {
   return std::make_shared<CvnChargePlanWeekInterval>(weekDays);
@@ -62,7 +58,9 @@ void CvnChargePlanWeekInterval::selectWeekDay(int day, bool select) {
 
 void CvnChargePlanWeekInterval::selectWeekDays(const Array& days, bool select) {
   for (const Value& day : days) {
-    if (day.isNumber()) selectWeekDay(day.intValue(), select);
+    // Checked before it narrows to an int, so that a day of 2^32 + 2 is no Tuesday.
+    const long long number = day.integerValue();
+    if (day.isNumber() && number >= 0 && number <= 6) selectWeekDay(static_cast<int>(number), select);
   }
 }
 

@@ -33,7 +33,9 @@ class CvnChargePlanInterval {
 class CvnChargePlanWeekInterval final : public CvnChargePlanInterval {
  public:
   CvnChargePlanWeekInterval() = default;
-  // Every element that is a number, by its integer value (not range-checked, as stored files hold).
+  // Every element that is a number, by its integer value; days outside 0..6 are ignored, so that a
+  // list of only such days is the one-shot rule. A stored rule (initWithArgs) keeps its days as
+  // they are.
   explicit CvnChargePlanWeekInterval(const platform::Array& weekDays);
 
   static std::shared_ptr<CvnChargePlanWeekInterval> intervalWithWeekDays(const platform::Array& weekDays);

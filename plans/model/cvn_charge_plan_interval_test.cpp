@@ -67,6 +67,28 @@ TEST(CvnChargePlanWeekIntervalTest, DaySelectionIgnoresDaysOutsideTheWeekAndAnsw
   EXPECT_EQ(interval.getAllSelectedWeekDaysCount(), 1);
 }
 
+// Made from a list (as the old alarm's conversion does), only the days of the week are taken: a list
+// of only other days is the one-shot rule, which fires once, where keeping them fired never.
+TEST(CvnChargePlanWeekIntervalTest, ADayListKeepsOnlyTheDaysOfTheWeek) {
+  struct Case {
+    const char* what;
+    Array days;
+    Array selected;
+    int answerForMonday;
+  };
+  const Case cases[] = {
+      {"inside", {1, 3, 0}, {0, 1, 3}, 1},
+      {"outside only: the one-shot rule", {-1, 7, -6, 4294967298LL}, {}, 2},
+      {"mixed", {-1, 6, 9, 1.5, "2"}, {1, 6}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto interval = CvnChargePlanWeekInterval::intervalWithWeekDays(c.days);
+    EXPECT_EQ(interval->allSelectedWeekDays(), c.selected);
+    EXPECT_EQ(interval->isSelected(1), c.answerForMonday);
+  }
+}
+
 TEST(CvnChargePlanIntervalManagerTest, OnlyAWeekTypeIsReadEverythingElseIsTheOneShotRule) {
   auto week = CvnChargePlanIntervalManager::createInterval(
       Value::dictionary({{"type", "week"}, {"weeks", Value::array({6, 0})}}));

@@ -60,6 +60,13 @@ class CvnChargePlanSchedulerTest : public ::testing::Test {
     scheduler->planManger().addPlan(plan);
     return plan;
   }
+  // The old alarm clock's settings, switched on at 07:15 with the given repeat text.
+  static void storeOldAlarmAtQuarterPastSeven(const char* repeat) {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.setBool(true, "General.alarmClock.enable");
+    defaults.setObject(Value("07:15"), "General.alarmClock.time");
+    defaults.setObject(Value(repeat), "General.alarmClock.repeat");
+  }
   std::vector<LocalNotification> passAndRead() {
     scheduler->registerAllNotifications();
     return scheduledPlanNotifications();
@@ -277,9 +284,7 @@ TEST_F(CvnChargePlanSchedulerTest, TheNextOccurrenceLooksAtEnabledPlansOnly) {
 
 TEST_F(CvnChargePlanSchedulerTest, AnOldAlarmClockIsConvertedOnceIntoAWorkDayAlarm) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  defaults.setBool(true, "General.alarmClock.enable");
-  defaults.setObject(Value("07:15"), "General.alarmClock.time");
-  defaults.setObject(Value("0;1;2;3;4"), "General.alarmClock.repeat");
+  storeOldAlarmAtQuarterPastSeven("0;1;2;3;4");
   scheduler->convertAlarmClock();
   scheduler->convertAlarmClock();
 
@@ -293,6 +298,18 @@ TEST_F(CvnChargePlanSchedulerTest, AnOldAlarmClockIsConvertedOnceIntoAWorkDayAla
             (Array{1, 2, 3, 4, 5}));
   EXPECT_TRUE(defaults.objectForKey("General.alarmClock.enable").isNil());
   EXPECT_EQ(platform::readPropertyList(path)["plans"].count(), 1u) << "saved at once";
+}
+
+// A damaged repeat text converts to days outside the week; the plan is then a one-shot alarm at the
+// next such time, where keeping those days made a plan that never fired.
+TEST_F(CvnChargePlanSchedulerTest, AnOldAlarmRepeatingOnNoDayOfTheWeekBecomesAOneShotAlarm) {
+  storeOldAlarmAtQuarterPastSeven("-2");
+  scheduler->convertAlarmClock();
+
+  ASSERT_EQ(scheduler->planManger().planCount(), 1u);
+  const CvnChargePlanItemPtr plan = scheduler->planManger().allPlans()[0];
+  EXPECT_EQ(std::dynamic_pointer_cast<CvnChargePlanWeekInterval>(plan->interval)->isSelected(4), 2);
+  EXPECT_EQ(scheduler->getLatestFireTimeDateFromNow(), at(kWednesdayMidnightUtc + kDay + 7.25 * kHour));
 }
 
 TEST_F(CvnChargePlanSchedulerTest, AnOldAlarmWithoutAReadableTimeIsSkippedWithALogLine) {

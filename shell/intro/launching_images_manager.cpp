@@ -38,8 +38,11 @@ void launchImagesReport(const char* event, const char* action, const char* label
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(event);
 }
 
-// "k.d" and "d.s" are read as integers: a number, or a text read from its start as a number.
-bool launchConfigReadsAsInteger(const Value& value) { return value.isInteger() || value.isReal() || value.isText(); }
+// "k.d" and "d.s" are read as integers: a number (a real by its whole part), a boolean as 0 or 1, or
+// a text read from its start as a number. A list or a dictionary has no such reading.
+bool launchConfigReadsAsInteger(const Value& value) {
+  return value.isInteger() || value.isReal() || value.isBool() || value.isText();
+}
 
 }  // namespace
 
@@ -350,11 +353,13 @@ void LaunchingImagesManager::requestFailed(kHttpRequest& request) {
 
 std::optional<long long> LaunchingImagesManager::configVersionOf(const Value& info) {
   const Value version = info["v"];
-  // "v" is an integer or a text holding one; anything else is not an answer of ours. A version
-  // past kMostConfigVersion would saturate and, stored, shut every later answer out.
+  // "v" is read as an integer: a number (a real by its whole part), a boolean as 0 or 1, or a text
+  // of digits; anything else is not an answer of ours. A version past kMostConfigVersion would
+  // saturate and, stored, shut every later answer out.
   const bool versionReadable =
-      version.isInteger() || (version.isText() && !version.text().empty() &&
-                              version.text().find_first_not_of("0123456789") == std::string::npos);
+      version.isInteger() || version.isReal() || version.isBool() ||
+      (version.isText() && !version.text().empty() &&
+       version.text().find_first_not_of("0123456789") == std::string::npos);
   if (!versionReadable) return std::nullopt;
   if (version.text().size() > kMostConfigVersionDigits || version.integerValue() < 0 ||
       version.integerValue() > kMostConfigVersion) {

@@ -64,7 +64,7 @@ class LaunchingImagesConfigHelper {
   static bool isInCanLaunchDay(const platform::Value& config);
   static bool canLaunch(const platform::Value& config);
   // The four keys, each of its kind: "p" an array of texts naming at most kMostPictures distinct
-  // addresses, "t" a text, "k.d" and "d.s" numbers or texts (read as integers). Only such a one is
+  // addresses, "t" a text, "k.d" and "d.s" numbers, booleans or texts (read as integers). Only such a one is
   // taken or shown.
   static bool isWellFormed(const platform::Value& config);
 };
@@ -119,7 +119,8 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   long long LaunchingConfigVersion() const;
   void setLaunchingConfigVersion(long long version);
   void doUpdateWithUpdateInfo(const platform::Value& info);
-  // The answer's "v" (an integer, or a text of digits) from 0 to kMostConfigVersion; nothing else.
+  // The answer's "v" (a number by its whole part, a boolean as 0 or 1, or a text of digits) from 0
+  // to kMostConfigVersion; nothing else.
   static std::optional<long long> configVersionOf(const platform::Value& info);
   void onHasNewLaunchingImagesConfig(const platform::Value& config);
 

@@ -180,6 +180,36 @@ TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
   EXPECT_EQ(manager().currentLaunchConfig(), other) << "a sane newer answer is still taken";
 }
 
+// "v" is read as an integer whatever its form: a real by its whole part, a boolean as 0 or 1, within
+// the same bounds as any other version.
+TEST_F(LaunchingImagesTest, AVersionSentAsARealOrABooleanReadsAsItsInteger) {
+  ASSERT_EQ(manager().LaunchingConfigVersion(), 0);
+  struct Case {
+    const char* why;
+    Value version;
+    bool taken;
+    long long stored;
+  };
+  const Case cases[] = {
+      {"true over a stored 0", Value(true), true, 1},
+      {"false", Value(false), false, 1},
+      {"a whole real", Value(5.0), true, 5},
+      {"a real read by its whole part, not above", Value(5.9), false, 5},
+      {"a real read by its whole part", Value(6.5), true, 6},
+      {"a negative real", Value(-7.0), false, 6},
+      {"a real past the bound", Value(1e16), false, 6},
+  };
+  int picture = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Value before = manager().currentLaunchConfig();
+    const Value config = launchConfig(server.url("/v/" + std::to_string(++picture) + ".png"), -1, 2, 3);
+    manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", c.version}, {"c.c", config}}));
+    EXPECT_EQ(manager().currentLaunchConfig(), c.taken ? config : before);
+    EXPECT_EQ(manager().LaunchingConfigVersion(), c.stored);
+  }
+}
+
 TEST_F(LaunchingImagesTest, ANewConfigurationDropsTheOlderOneOnlyOnceItHasExpired) {
   for (const bool expired : {true, false}) {
     SCOPED_TRACE(expired ? "expired" : "still running");
@@ -194,7 +224,7 @@ TEST_F(LaunchingImagesTest, ANewConfigurationDropsTheOlderOneOnlyOnceItHasExpire
   }
 }
 
-// "k.d" and "d.s" are read as integers, whether they come as numbers or as texts: a negative
+// "k.d" and "d.s" are read as integers, whether they come as numbers, booleans or texts: a negative
 // display time waits nothing and one past the bound waits the bound, stored or freshly taken.
 TEST_F(LaunchingImagesTest, DaysAndDisplayTimesReadAsIntegersWhateverTheirForm) {
   const double most = LaunchingImagesManager::kMostDisplaySeconds;
@@ -203,8 +233,9 @@ TEST_F(LaunchingImagesTest, DaysAndDisplayTimesReadAsIntegersWhateverTheirForm) 
     Value days;
     Value seconds;
     double fadeStartsAfter;
+    // When the window began: 36 hours ago, two days or more still hold it open.
+    double startHours = -36;
   };
-  // The window began 36 hours ago: two days or more still hold it open.
   const Case cases[] = {
       {"numbers", Value(2), Value(3), 3},
       {"texts", Value("3"), Value("4"), 4},
@@ -212,12 +243,14 @@ TEST_F(LaunchingImagesTest, DaysAndDisplayTimesReadAsIntegersWhateverTheirForm) 
       {"a text of no number", Value(2), Value("soon"), 0},
       {"a negative display time", Value(2), Value(-5), 0},
       {"a display time past the bound", Value(2), Value(1000000000), most},
+      {"booleans: one day, one second", Value(true), Value(true), 1, -20},
+      {"a false display time", Value(2), Value(false), 0},
   };
   int version = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     told = 0;
-    Value config = withKey(launchConfig(server.url("/holiday.png"), -36, 0, 0), "k.d", c.days);
+    Value config = withKey(launchConfig(server.url("/holiday.png"), c.startHours, 0, 0), "k.d", c.days);
     config.set("d.s", c.seconds);
     takeConfig(config, ++version);
     ASSERT_EQ(manager().currentLaunchConfig(), config);

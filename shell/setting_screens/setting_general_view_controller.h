@@ -8,18 +8,15 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/value.h"
-#include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/setting_screens/alert_sound_select.h"
 
 class ListUI_Switch;
 namespace platform {
-class Button;
 class Label;
 }
 
@@ -27,17 +24,12 @@ class SettingGeneralViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate,
                                      public UIAlertView2Delegate,
-                                     public AlertSoundSelectDelegate,
-                                     public platform::PickerViewDataSource,
-                                     public platform::PickerViewDelegate {
+                                     public AlertSoundSelectDelegate {
  public:
   static constexpr double kRowHeight = 41;
   static constexpr double kFooterHeight = 40;
   static constexpr const char* kAlarmInNightKey = "General.bAlarmInNight";
   static constexpr const char* kClearHistoryPrefix = "alertClearCharginHistory";
-  static constexpr const char* kNoAlarmStartKey = "General.NoAlarmStartTime";
-  static constexpr const char* kNoAlarmEndKey = "General.NoAlarmEndTime";
-  static constexpr int kDisturbTimeRows = 48;  // every half hour of a day
 
   static std::shared_ptr<SettingGeneralViewController> create(bool isShowChargeCellStyle);
   explicit SettingGeneralViewController(bool isShowChargeCellStyle);
@@ -62,19 +54,9 @@ class SettingGeneralViewController : public platform::ViewController,
   void userSelectedAlarmName(const std::string& name) override;
   void configFooterText();
 
-  // The no-disturb time picker (setting_general_disturb_picker.cpp), which no row opens: two wheels
-  // of the day's half hours, start and end, slid up from the bottom with a button over the page that
-  // slides it away again. What is picked is stored as texts under kNoAlarmStartKey and
-  // kNoAlarmEndKey each time a wheel stops and when the picker is hidden.
-  void onAction_ChooseDisturbTime();
-  void onAction_HiddenPicker();
-  const std::shared_ptr<platform::PickerView>& disturbTimePickerView() const { return disturbTimePickerView_; }
-  const std::shared_ptr<platform::Button>& hiddenPickerButton() const { return hiddenPickerButton_; }
-  const std::vector<std::string>& disturbTimeArray() const { return disturbTimeArray_; }
-  int numberOfComponentsInPickerView(const platform::PickerView&) override { return 2; }
-  int pickerViewNumberOfRowsInComponent(const platform::PickerView&, int) override { return kDisturbTimeRows; }
-  std::string pickerViewTitleForRow(const platform::PickerView&, int row, int component) override;
-  void pickerViewDidSelectRow(platform::PickerView& picker, int row, int component) override;
+  // No row asks for it, and it makes no no-disturb time picker: the night rule is the switch alone,
+  // over the fixed hours of getDisturbTime.
+  void onAction_ChooseDisturbTime() {}
 
   // --- Table ---
   int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
@@ -100,9 +82,4 @@ class SettingGeneralViewController : public platform::ViewController,
   std::string alarmNameString_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::Label> footerLabel_;
-  std::shared_ptr<platform::Button> hiddenPickerButton_;
-  std::vector<std::string> disturbTimeArray_;
-  std::shared_ptr<platform::PickerView> disturbTimePickerView_;
-
-  void storeDisturbTimes();
 };

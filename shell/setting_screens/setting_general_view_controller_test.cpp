@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battery/core/battery_test_support.h"
 #include "battery/core/charging_history.h"
 #include "platform/foundation/notification_center.h"
@@ -55,6 +57,19 @@ TEST_F(SettingGeneralTest, TheFooterExplainsTheTwoSwitches) {
     ASSERT_TRUE(page->footerLabel());
     EXPECT_EQ(page->footerLabel()->text(), c.footer);
     EXPECT_EQ(page->title(), text("chargingComplete"));
+  }
+}
+
+// Asking for the no-disturb time picker makes none: nothing is laid over the page and no hours are
+// stored, so the night rule stays the switch over the fixed hours.
+TEST_F(SettingGeneralTest, AskingForTheNoDisturbTimePickerMakesNone) {
+  open();
+  const std::vector<std::shared_ptr<platform::View>> before = page->view()->subviews();
+  page->onAction_ChooseDisturbTime();
+  platform::testing::settle();
+  EXPECT_EQ(page->view()->subviews(), before);
+  for (const char* key : {"General.NoAlarmStartTime", "General.NoAlarmEndTime"}) {
+    EXPECT_TRUE(platform::UserDefaults::standard().objectForKey(key).isNil()) << key;
   }
 }
 
