@@ -39,15 +39,11 @@ class WeatherSettingTest : public WeatherScreenTest {
     return settings;
   }
 
-  // Flips a switch as the user does: the new state, then its action.
+  // Flips a switch as the user does: a tap through the window, which runs its action once.
   static void flip(ListUI_Switch& toggle, bool on) {
-    toggle.setOn(on);
-    toggle.userAction()(toggle, false);
-  }
-
-  std::shared_ptr<ListUI_Switch> switchAt(WeatherSettingViewController& settings, int section) {
-    auto cell = settings.cellForRowAtIndexPath(settings.tableView(), {section, 0});
-    return std::dynamic_pointer_cast<ListUI_Switch>(cell->accessoryView());
+    ASSERT_NE(toggle.isOn(), on);
+    platform::testing::UserPath().tap(toggle);
+    ASSERT_EQ(toggle.isOn(), on);
   }
 
   // The switch the table shows in the section's first row.
@@ -87,7 +83,7 @@ TEST_F(WeatherSettingTest, WeatherOffShowsOneRowAndTheHint) {
 TEST_F(WeatherSettingTest, TurningTheWeatherOnReachesTheEngineAfterAPauseAndRefreshes) {
   engine().setEnabled(false);
   auto settings = pushSettings(3);
-  auto toggle = switchAt(*settings, 0);
+  auto toggle = shownSwitchAt(*settings, 0);
   ASSERT_TRUE(toggle);
   EXPECT_FALSE(toggle->isOn());
   flip(*toggle, true);
@@ -106,7 +102,7 @@ TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesO
   fillWeather(5, false);
   showChosenCity(kBeijing);
   auto settings = pushSettings(3);
-  auto location = switchAt(*settings, 1);
+  auto location = shownSwitchAt(*settings, 1);
   ASSERT_TRUE(location);
   flip(*location, true);
   EXPECT_TRUE(engine().isLocationEnabled());
@@ -121,6 +117,8 @@ TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesO
   EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
 
   ASSERT_TRUE(engine().getLastRefreshTime());
+  location = shownSwitchAt(*settings, 1);  // the list was reloaded
+  ASSERT_TRUE(location);
   flip(*location, false);
   EXPECT_FALSE(engine().getLastRefreshTime());
   EXPECT_FALSE(engine().getWeatherInfoForCity(kBeijing));
@@ -298,8 +296,9 @@ TEST_F(WeatherSettingTest, TheBadWeatherPushSwitchShowsTheFacadesSwitchAndChange
 TEST_F(WeatherSettingTest, ThePushReportIsSimplifiedChineseOnlyAndWaitsForTheNetwork) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   platform::testing::clock().set(1765615200);
+  engine().setEnabled(false);
   auto settings = pushSettings(3);
-  auto toggle = switchAt(*settings, 0);
+  auto toggle = shownSwitchAt(*settings, 0);
   flip(*toggle, true);
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   settings->didReportWeatherRemotePushChanged();
