@@ -1,6 +1,8 @@
 #include "platform/ui/application_desktop.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -49,8 +51,15 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string* error, Exi
   arguments.reserve(argv.size() + 1);
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
+  // What the program prints goes nowhere: it may repeat what it was handed whole (the opener
+  // prints a link it cannot open, query and all), and the log is this program's own.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  int failure = posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ);
+  int failure = posix_spawnp(&child, arguments[0], &quiet, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
   if (failure != 0) {
     if (error) *error = argv.front() + ": " + std::strerror(failure);
     return false;

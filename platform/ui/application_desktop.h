@@ -19,7 +19,7 @@ bool hasSessionBus();
 using ExitHandler = std::function<void(int exitStatus)>;
 
 // Starts a program found on PATH with these arguments (argv[0] is the program) and does not wait
-// for it. False, with the reason in `error`, when it cannot be started. A thread of its own reaps
+// for it; what it prints is dropped. False, with the reason in `error`, when it cannot be started. A thread of its own reaps
 // it and hands its end to `onExit`; that thread is no background job, since the program's end
 // must not wait for a program that may outlive it (a browser the desktop's opener started). It is
 // work in flight ("desktop programs") until `onExit` has returned, so the settle point waits for

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 
 #include "platform/foundation/background_work.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
@@ -36,6 +39,31 @@ TEST(DesktopTest, TellsHowAStartedProgramEnded) {
     ASSERT_TRUE(testing::settle());
     EXPECT_EQ(heard, c.heard) << c.script;
   }
+}
+
+// The opener prints a link it cannot open whole, query and all: nothing a started program prints
+// reaches this program's log.
+TEST(DesktopTest, WhatAStartedProgramPrintsIsDropped) {
+  const std::string printed = testing::homePath() + "/printed";
+  const int logFile = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(logFile, 0);
+  const int savedOut = ::dup(STDOUT_FILENO);
+  const int savedErr = ::dup(STDERR_FILENO);
+  ::dup2(logFile, STDOUT_FILENO);
+  ::dup2(logFile, STDERR_FILENO);
+  std::atomic<int> heard = -2;
+  const bool launched = desktop::launch({"sh", "-c", "echo \"$0\"; echo \"$0\" >&2", "https://h.example/?d=DEVICE-ID"},
+                                        nullptr, [&heard](int status) { heard = status; });
+  const bool settled = testing::settle();
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  ::close(savedOut);
+  ::close(savedErr);
+  ::close(logFile);
+  ASSERT_TRUE(launched);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(files::readText(printed).value_or("unreadable"), "");
 }
 
 // A browser the desktop's opener started may run for hours: the program's end, which waits for its
