@@ -90,7 +90,7 @@ const Language kLanguages[] = {
       {"天气", RowDoes::Opens, "天气设置"},
       {"新版本介绍", RowDoes::ShowsOverlay, "立即体验"},
       {"通过邮件反馈", RowDoes::OpensUrl, "mailto:"},
-      {"给Corvane打分", RowDoes::OpensUrl, "itms-apps://"},
+      {"给电池保养打分", RowDoes::OpensUrl, "itms-apps://"},
       {"分享设置", RowDoes::Opens, "绑定"},
       {"用户使用许可协议", RowDoes::Opens, "用户使用许可协议"},
       // The fixture's servers know a newer version: the row leads to the store.

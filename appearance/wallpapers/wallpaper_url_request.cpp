@@ -4,6 +4,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/graphics/image.h"
 
 namespace {
@@ -90,6 +91,6 @@ void WallpaperURLRequest::requestFailed(platform::HttpRequest& request) {
 }
 
 void WallpaperURLRequest::fail(const std::string& error) {
-  platform::log("wallpapers", "the wallpaper " + url_ + " was not downloaded: " + error);
+  platform::log("wallpapers", "the wallpaper " + platform::loggableUrl(url_) + " was not downloaded: " + error);
   if (auto delegate = delegate_.lock()) delegate->urlRequestDidFailWithError(*this, error);
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/singleton.h"
@@ -201,7 +202,7 @@ void AppInfoUrlSchemeLibs::update(const platform::Value& answer) {
       feed_versions::readVersion(answer["version"], "apps", "URL-scheme library answer");
   if (!version || *version <= 0 || *version <= localVersion()) return;
   if (!isSameOrigin(url.text(), CommomURL::sharedMyURL().get_URL_APP_INFO())) {
-    platform::log("apps", "a library download from " + url.text() + " is not the market host's and is ignored");
+    platform::log("apps", "a library download from " + platform::loggableUrl(url.text()) + " is not the market host's and is ignored");
     return;
   }
   isUpdateing_ = true;

@@ -13,6 +13,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
@@ -141,7 +142,7 @@ void AppRankHelper::UpdateLocalLibFile() {
       feed_versions::readVersion(answer["version"], "apps", "URL-scheme library answer");
   if (!version || *version <= 0 || *version <= AppInfoUrlSchemeLibs::localVersion()) return;
   if (!isSameOrigin(libraryUrl.text(), CommomURL::sharedMyURL().get_URL_APP_INFO())) {
-    platform::log("apps", "a library download from " + libraryUrl.text() + " is not the market host's and is ignored");
+    platform::log("apps", "a library download from " + platform::loggableUrl(libraryUrl.text()) + " is not the market host's and is ignored");
     return;
   }
   const std::string zipPath = GetDownloadDir() + "/" + AppInfoUrlSchemeLibs::kZipFileName;

@@ -7,6 +7,7 @@
 #include "common/widgets/k_app_toast_view.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/string_table.h"
@@ -95,7 +96,7 @@ void WeChatViewController::loadCampaignPage() {
   view()->addSubview(webView_);
   const std::string url = WeChatShowData::sharedSingleton().getWeChatItemActivityURL().value_or(std::string());
   if (!server_links::isWebOrStoreLink(url)) {
-    platform::log("apps", "WeChat campaign page is not a web address, not loaded: " + url);
+    platform::log("apps", "WeChat campaign page is not a web address, not loaded: " + platform::loggableUrl(url));
     return;
   }
   platform::URLRequest request;

@@ -8,11 +8,11 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/net/http_request.h"
-#include "platform/net/loggable_url.h"
 
 namespace {
 

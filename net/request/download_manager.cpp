@@ -3,8 +3,8 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/net/http_request.h"
-#include "platform/net/loggable_url.h"
 
 DownloadManager::DownloadManager(std::string sourceURL, std::optional<std::string> targetPath, std::int64_t maxBytes)
     : strSourceURL_(std::move(sourceURL)), strTargetPath_(std::move(targetPath)), maxBytes_(maxBytes) {}

@@ -8,6 +8,7 @@
 #include "net/request/answer_limits.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/net/http_request.h"
@@ -121,7 +122,7 @@ void kReportManager::onRequestEnded(platform::HttpRequest& request, const Report
   std::erase_if(requests_, [&](const auto& held) { return held.get() == &request; });
   if (!delivered) {
     platform::log("net", "click report not delivered (status " + std::to_string(response.status) +
-                             "): " + ReportTaskHelper::url(task));
+                             "): " + platform::loggableUrl(ReportTaskHelper::url(task)));
   }
   onReportTaskFinished(task, delivered);
   if (delivered && !isRuning()) start();

@@ -80,6 +80,24 @@ TEST_F(ReportTest, EachClickIsSentOnceAndOnlyTwoHundredsCountAsDelivered) {
   EXPECT_EQ(server.hits("/c"), 6);
 }
 
+// A report's query carries the device's identity, which the log never shows.
+TEST_F(ReportTest, AnUndeliveredReportIsLoggedWithoutItsQuery) {
+  CvnApp& app = CvnApp::currentApp();
+  ASSERT_FALSE(app.udid().empty());
+  ASSERT_FALSE(app.pureWifiMacAddress().empty());
+  server.route("/c", platform::testing::Reply{.status = 500});
+  platform::LogCapture log;
+  kReportManager::sharedSingleton().addAppModulesPopularizeReport(clickLink("s=7"), false);
+  settle();
+  ASSERT_EQ(server.hits("/c"), 1);
+  EXPECT_TRUE(log.contains("click report not delivered (status 500): " + server.url("/c")));
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find(app.udid()), std::string::npos) << line;
+    EXPECT_EQ(line.find(app.pureWifiMacAddress()), std::string::npos) << line;
+    EXPECT_EQ(line.find("s=7"), std::string::npos) << line;
+  }
+}
+
 TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
   std::shared_ptr<TqmStat> stat =
       TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));

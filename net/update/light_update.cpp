@@ -20,13 +20,13 @@
 #include "platform/foundation/leftover_files.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/predicate.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/loggable_url.h"
 #include "platform/net/text_encoding.h"
 
 using platform::Value;

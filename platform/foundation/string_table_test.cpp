@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
@@ -148,6 +153,40 @@ TEST(ShippedStringTablesTest, EveryLanguageReadsWithoutDamage) {
       EXPECT_EQ(errorLine, 0) << path;
       EXPECT_FALSE(parsed.entries().empty()) << path;
     }
+  }
+}
+
+StringTable shippedTable(const std::string& language, const char* table) {
+  Resources::setRoot(platform::testing::resourcesPath());
+  const std::string path = Resources::pathForResource(table, "strings", language + ".lproj");
+  return StringTable::parse(files::readText(path).value_or(""));
+}
+
+// Every text names the program as its language does, by the name under the icon (the InfoPlist
+// table's display name), never by another language's name nor by the other names the program goes
+// by. Kept as it is: the WeChat share page's row, titled by its key.
+TEST(ShippedStringTablesTest, EachLanguageNamesTheProgramOneWay) {
+  const std::vector<std::string> names = {"Battery Care", "电池保养", "電池保養", "バッテリーケア", "Corvane", "Ellowen"};
+  const std::set<std::string, std::less<>> keptAsTheyAre = {"分享VantrelCorvane"};
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    const StringTable infoPlist = shippedTable(language, "InfoPlist");
+    const std::string* ownName = infoPlist.find("CFBundleDisplayName");
+    ASSERT_NE(ownName, nullptr) << language;
+    int named = 0;
+    for (const char* table : {"Localizable", "InfoPlist"}) {
+      const StringTable shipped = shippedTable(language, table);
+      for (const auto& [key, text] : shipped.entries()) {
+        if (keptAsTheyAre.contains(key)) continue;
+        const std::string lowered = asciiLowercase(text);
+        named += lowered.find(asciiLowercase(*ownName)) != std::string::npos ? 1 : 0;
+        for (const std::string& name : names) {
+          if (name == *ownName) continue;
+          EXPECT_EQ(lowered.find(asciiLowercase(name)), std::string::npos)
+              << language << " \"" << key << "\" = \"" << text << "\" names the program " << name;
+        }
+      }
+    }
+    EXPECT_GE(named, 5) << language << ": its texts name the program by its own name";
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/app_info.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
@@ -380,7 +381,7 @@ void Application::deliverOpenURL(std::string url, std::string sourceApplication,
     if (!impl_->running("deliverOpenURL")) return;
     bool handled = false;
     impl_->tellDelegate([&](ApplicationDelegate& d) { handled = d.openURL(*this, url, source, annotation); });
-    log("app", "open " + url + " from " + (source.empty() ? "(unknown)" : source) +
+    log("app", "open " + loggableUrl(url) + " from " + (source.empty() ? "(unknown)" : source) +
                    (handled ? ": handled" : ": not handled"));
   });
 }

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
 #include "platform/foundation/ascii.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/store_sheet.h"
 
@@ -21,6 +26,9 @@ namespace {
 // may still do so once its statics are gone.
 constexpr std::array<std::string_view, 7> kSystemSchemes = {"http", "https", "mailto", "tel", "sms", "itms", "itms-apps"};
 constexpr std::array<std::string_view, 3> kDesktopSchemes = {"http", "https", "mailto"};
+constexpr const char* kDesktopOpener = "xdg-open";
+// The opener's answer when no program on the desktop opens the link.
+constexpr int kNothingOpensIt = 3;
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& schemes, std::string_view scheme) {
@@ -32,6 +40,10 @@ struct Registry {
   std::set<std::string> installed;
   std::vector<std::string> opened;
   bool handsToDesktop = false;
+  std::vector<std::string> desktopOpener{kDesktopOpener};
+  // Counts the times the window began or stopped handing links over (and the resets), so an
+  // opener's late answer is heard only in the run that handed it its link.
+  std::uint64_t handingOverRun = 0;
 
   Registry() {
     registerReset("platform.url_opener", [this] {
@@ -39,7 +51,16 @@ struct Registry {
       installed.clear();
       opened.clear();
       handsToDesktop = false;
+      desktopOpener = {kDesktopOpener};
+      ++handingOverRun;
     });
+  }
+
+  // The run of handing over in which a link goes to the desktop, if the window hands links over.
+  std::optional<std::uint64_t> currentHandingOverRun() const {
+    std::lock_guard lock(mutex);
+    if (!handsToDesktop) return std::nullopt;
+    return handingOverRun;
   }
 
   bool takes(const std::string& scheme) const {
@@ -57,12 +78,45 @@ Registry& registry() {
 
 bool isSchemeCharacter(unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
+// Tells the person that nothing on the desktop opens the link, in the program's own alert.
+void tellNothingOpens(const std::string& url) {
+  const std::string message =
+      format(localizedString("url_nothing_opens_message", "No application on this computer can open %@."),
+             {Value(loggableUrl(url))});
+  auto alert = std::make_shared<AlertView>(localizedString("url_nothing_opens_title", "Cannot Open the Link"), message,
+                                           nullptr, localizedString("url_nothing_opens_ok", "OK"));
+  alert->show();
+}
+
+// The opener's answer, on its reaper's thread. An opener that started a program and ended later
+// answered 0; only its own "nothing opens this" is told to the person, and only while the window
+// that handed the link over still runs.
+void heardOpenerEnd(const std::string& url, std::uint64_t run, int exitStatus) {
+  if (exitStatus == 0 || registry().currentHandingOverRun() != run) return;
+  RunLoop::main().post([url, run, exitStatus] {
+    if (registry().currentHandingOverRun() != run) return;
+    log("url", "the desktop's opener answered " + std::to_string(exitStatus) + " for " + loggableUrl(url));
+    if (exitStatus == kNothingOpensIt) tellNothingOpens(url);
+  });
+}
+
 // Hands the URL to the desktop's opener when the person runs the interactive window on a display.
 bool handToDesktop(const std::string& url, const std::string& scheme) {
-  if (!listed(kDesktopSchemes, scheme) || !UrlOpener::shared().handsToDesktop() || !desktop::hasDisplay()) return false;
+  if (!listed(kDesktopSchemes, scheme) || !desktop::hasDisplay()) return false;
+  Registry& r = registry();
+  const std::optional<std::uint64_t> run = r.currentHandingOverRun();
+  if (!run) return false;
+  std::vector<std::string> command;
+  {
+    std::lock_guard lock(r.mutex);
+    command = r.desktopOpener;
+  }
+  command.push_back(url);
   std::string error;
-  if (desktop::launch({"xdg-open", url}, &error)) return true;
-  log("url", "cannot hand " + url + " to the desktop: " + error);
+  if (desktop::launch(command, &error, [url, run = *run](int exitStatus) { heardOpenerEnd(url, run, exitStatus); })) {
+    return true;
+  }
+  log("url", "cannot hand " + loggableUrl(url) + " to the desktop: " + error);
   return false;
 }
 
@@ -104,7 +158,14 @@ void UrlOpener::setInstalledSchemes(std::set<std::string> schemes) {
 void UrlOpener::setHandsToDesktop(bool hands) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
+  if (r.handsToDesktop != hands) ++r.handingOverRun;
   r.handsToDesktop = hands;
+}
+
+void UrlOpener::setDesktopOpener(std::vector<std::string> command) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.desktopOpener = command.empty() ? std::vector<std::string>{kDesktopOpener} : std::move(command);
 }
 
 bool UrlOpener::handsToDesktop() const {
@@ -121,7 +182,7 @@ std::set<std::string> UrlOpener::installedSchemes() const {
 
 bool UrlOpener::canOpenURL(std::string_view url) const {
   bool can = registry().takes(urlScheme(url));
-  log("url", "canOpenURL " + std::string(url) + (can ? ": yes" : ": no"));
+  log("url", "canOpenURL " + loggableUrl(url) + (can ? ": yes" : ": no"));
   return can;
 }
 
@@ -130,11 +191,11 @@ bool UrlOpener::openURL(std::string_view url) {
   std::string scheme = urlScheme(text);
   Registry& r = registry();
   if (!r.takes(scheme)) {
-    log("url", "openURL " + text + ": no application takes it");
+    log("url", "openURL " + loggableUrl(text) + ": no application takes it");
     return false;
   }
   if (handToDesktop(text, scheme)) {
-    log("url", "openURL " + text + ": handed to the desktop");
+    log("url", "openURL " + loggableUrl(text) + ": handed to the desktop");
     return true;
   }
   {
@@ -142,11 +203,11 @@ bool UrlOpener::openURL(std::string_view url) {
     r.opened.push_back(text);
   }
   if (std::optional<StoreItem> link = storeLinkItem(text)) {
-    log("url", "openURL " + text + ": recorded, shown as the store's page");
+    log("url", "openURL " + loggableUrl(text) + ": recorded, shown as the store's page");
     showStorePage(*link);
     return true;
   }
-  log("url", "openURL " + text + ": recorded");
+  log("url", "openURL " + loggableUrl(text) + ": recorded");
   return true;
 }
 

@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/scoped_environment_variable.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_desktop.h"
+#include "platform/ui/button.h"
+#include "platform/ui/touch_dispatcher.h"
 
 namespace platform {
 namespace {
@@ -54,6 +65,7 @@ TEST(UrlOpenerTest, CanOpenTheSystemsAndTheInstalledSchemes) {
   for (const Case& c : cases) EXPECT_EQ(opener.canOpenURL(c.url), c.can) << c.url;
   EXPECT_TRUE(log.contains("url: canOpenURL weixin://dl/moments: yes"));
   EXPECT_TRUE(log.contains("url: canOpenURL ftp://example.com: no"));
+  EXPECT_TRUE(log.contains("url: canOpenURL garbage without scheme: no"));
   EXPECT_EQ(Application::shared().canOpenURL("vantrel-sweepora://"), true);
 
   opener.setInstalledSchemes({});
@@ -71,7 +83,7 @@ TEST(UrlOpenerTest, OpenedUrlsAreRecordedAndLogged) {
   EXPECT_EQ(opener.openedURLs(),
             (std::vector<std::string>{"https://example.com/update", "weixin://dl/moments", "tel:10086"}));
   EXPECT_TRUE(log.contains("url: openURL https://example.com/update: recorded"));
-  EXPECT_TRUE(log.contains("url: openURL vantrel-cvninstaller://from?scheme=vantrel-corvane: no application takes it"));
+  EXPECT_TRUE(log.contains("url: openURL vantrel-cvninstaller://from: no application takes it"));
 }
 
 TEST(UrlOpenerTest, WebAndMailLinksGoToTheDesktopOnlyFromTheInteractiveWindowOnADisplay) {
@@ -123,6 +135,76 @@ TEST(UrlOpenerTest, AFailedDesktopOpenerStillRecordsTheUrl) {
   EXPECT_TRUE(UrlOpener::shared().openURL("https://example.com"));
   EXPECT_EQ(UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://example.com"});
   EXPECT_TRUE(log.contains("cannot hand https://example.com to the desktop: xdg-open: No such file"));
+  EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "the log says it: nothing was started that could answer";
+}
+
+// The tip strip's link, whose query carries the device's identifiers.
+constexpr const char* kTipLink = "https://tips.example/offer.php?lang=en&m=02:00:00:00:00:00&d=DEVICE-ID";
+
+// The window on a display, handing links to a stand-in for the desktop's opener.
+class DesktopOpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UrlOpener::shared().setHandsToDesktop(true); }
+  void TearDown() override {
+    Languages::setPreferred({"en"});
+    dropLocalizedStringCache();
+  }
+
+  ScopedEnvironmentVariable display_{"DISPLAY", ":0"};
+};
+
+// On a desktop where nothing opens web links the opener answers 3; the person is told so in their
+// language, the link named without its query. An opener that started a browser answers 0, however
+// long the browser ran; any other answer is logged only.
+TEST_F(DesktopOpenerTest, ALinkNothingOnTheDesktopOpensIsToldInThePersonsLanguage) {
+  struct Case {
+    const char* language;
+    int openerAnswer;
+    const char* title;  // of the alert; none when the person is not told
+    const char* message;
+  };
+  const Case cases[] = {
+      {"zh-Hans", 3, "无法打开链接", "这台电脑上没有可以打开 https://tips.example/offer.php 的程序。"},
+      {"en", 3, "Cannot Open the Link", "No application on this computer can open https://tips.example/offer.php."},
+      {"en", 0, nullptr, nullptr},
+      {"en", 4, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    Languages::setPreferred({c.language});
+    dropLocalizedStringCache();
+    UrlOpener::shared().setDesktopOpener({"sh", "-c", "exit " + std::to_string(c.openerAnswer), "opener"});
+    LogCapture log;
+    EXPECT_TRUE(UrlOpener::shared().openURL(kTipLink));
+    ASSERT_TRUE(testing::settle());
+    EXPECT_FALSE(log.contains("DEVICE-ID"));
+    const std::vector<std::shared_ptr<AlertView>> alerts = AlertView::visibleAlerts();
+    if (!c.title) {
+      EXPECT_TRUE(alerts.empty()) << c.openerAnswer;
+      continue;
+    }
+    ASSERT_EQ(alerts.size(), 1u) << c.language;
+    EXPECT_EQ(alerts.front()->title(), c.title);
+    EXPECT_EQ(alerts.front()->message(), c.message);
+    ASSERT_EQ(alerts.front()->numberOfButtons(), 1);
+    RunLoop::main().advanceBy(AlertView::kFadeDuration);
+    TouchDispatcher::shared().tap(*alerts.front()->buttonAtIndex(0));
+    RunLoop::main().advanceBy(AlertView::kFadeDuration);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty()) << c.language;
+  }
+}
+
+// An opener runs as long as the browser it started may: its answer, come after the window stopped
+// handing links over (the program ended, or a later window began), is no longer told.
+TEST_F(DesktopOpenerTest, AnAnswerAfterTheWindowStoppedHandingLinksOverIsDropped) {
+  const std::string fifo = testing::homePath() + "/opener-goes-on";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  UrlOpener::shared().setDesktopOpener({"sh", "-c", "read line < \"$0\"; exit 3", fifo});
+  EXPECT_TRUE(UrlOpener::shared().openURL(kTipLink));
+  UrlOpener::shared().setHandsToDesktop(false);
+  UrlOpener::shared().setHandsToDesktop(true);
+  std::ofstream(fifo) << "go on\n";
+  ASSERT_TRUE(testing::settle());
+  EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
 
 TEST(UrlOpenerTest, IsSafeFromSeveralThreads) {

@@ -17,6 +17,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
@@ -125,7 +126,7 @@ void CvnApp::alertLiveMessage(UIAlertView2& alert, int buttonIndex) {
   if (buttonIndex != 1) return;
   const std::string link = context["okurl"].stringValue();
   if (!server_links::isOpenableServerLink(link)) {
-    platform::log("cvnapp", "live message link dropped: its scheme is not one a message may open: \"" + link + "\"");
+    platform::log("cvnapp", "live message link dropped: its scheme is not one a message may open: \"" + platform::loggableUrl(link) + "\"");
     return;
   }
   platform::UrlOpener::shared().openURL(link);

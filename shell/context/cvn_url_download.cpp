@@ -2,8 +2,8 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/net/http_request.h"
-#include "platform/net/loggable_url.h"
 
 std::optional<platform::Data> CvnUrlDownload::urlToData(const std::string& url, std::int64_t maxBytes) {
   auto request = platform::HttpRequest::create(url);

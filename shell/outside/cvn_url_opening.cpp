@@ -5,6 +5,7 @@
 #include "common/foundation/version_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/format.h"
@@ -74,7 +75,7 @@ void CvnUrlOpening::alertNewVersionAvailableClickedButtonAtIndex(UIAlertView2& a
   if (server_links::isWebOrStoreLink(url)) {
     platform::Application::shared().openURL(url);
   } else {
-    platform::log("update", "update link dropped: not a web or App Store link: " + url);
+    platform::log("update", "update link dropped: not a web or App Store link: " + platform::loggableUrl(url));
   }
   alert.setUserContext(platform::Value());
   track("update_click_times");

@@ -9,6 +9,7 @@
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -176,7 +177,7 @@ std::optional<std::string> CvnRemotePush::linkOfAction(int type, const platform:
   const std::string url = payloadText(action, "url");
   if (url.empty()) return std::nullopt;
   if (!server_links::isOpenableServerLink(url)) {
-    platform::log("push", "link dropped: its scheme is not one a push may open: \"" + url + "\"");
+    platform::log("push", "link dropped: its scheme is not one a push may open: \"" + platform::loggableUrl(url) + "\"");
     return std::nullopt;
   }
   return url;

@@ -15,6 +15,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/string_table.h"
@@ -108,7 +109,7 @@ bool WebViewUtility::webViewControllerHandleOpenURL(platform::ViewController* co
     if (*command != route.command) continue;
     const platform::Dictionary args = commandArguments(url);
     if (!isOwnPage(webView)) {
-      platform::log("web", "command refused: the page " + webView.request().url + " is not the application's own");
+      platform::log("web", "command refused: the page " + platform::loggableUrl(webView.request().url) + " is not the application's own");
       return false;
     }
     if (!hasOnlyIdentifierNames(args)) {
@@ -191,7 +192,7 @@ void WebViewUtility::handleOpenURL(const platform::Dictionary& args) {
   const std::string url = bridgeArgument(args, "url");
   if (url.empty()) return;
   if (!server_links::isOpenableServerLink(url)) {
-    platform::log("web", "open refused: a page may not open the link \"" + url + "\"");
+    platform::log("web", "open refused: a page may not open the link \"" + platform::loggableUrl(url) + "\"");
     return;
   }
   platform::Application::shared().openURL(url);

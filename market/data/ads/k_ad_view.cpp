@@ -12,6 +12,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
@@ -153,7 +154,7 @@ void kADView::openClick(const std::string& url) {
     return;
   }
   if (!server_links::isWebOrStoreLink(url)) {
-    platform::log("market", "ad click to a link that is not a web link dropped: " + url);
+    platform::log("market", "ad click to a link that is not a web link dropped: " + platform::loggableUrl(url));
     return;
   }
   if (inside_) {

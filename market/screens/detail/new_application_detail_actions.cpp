@@ -17,6 +17,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -130,7 +131,7 @@ void NewApplicationDetailViewController::userSelectedDownloadApp() {
   }
   // A link from the server is opened only when it leads to the web or the store.
   if (!server_links::isWebOrStoreLink(url)) {
-    platform::log("market", "download link not opened: " + url);
+    platform::log("market", "download link not opened: " + platform::loggableUrl(url));
     return;
   }
   platform::Application::shared().openURL(url);

@@ -24,6 +24,7 @@
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -178,7 +179,7 @@ void FreeAppRootViewController::downloadApp(const Value& item, const std::string
   const std::string url = item["u"].stringValue();
   // A link from the server is opened only when it leads to the web or the store.
   if (!server_links::isWebOrStoreLink(url)) {
-    platform::log("market", "download link not opened: " + url);
+    platform::log("market", "download link not opened: " + platform::loggableUrl(url));
     return;
   }
   platform::Application::shared().openURL(url);
@@ -198,7 +199,7 @@ void FreeAppRootViewController::AlbumViewDidSelectedAtIndex(int index, FreeRootA
   if (!item["p"].isNil()) {
     const std::string url = item["u"].stringValue();
     if (!server_links::isWebOrStoreLink(url)) {
-      platform::log("market", "cover page not opened: " + url);
+      platform::log("market", "cover page not opened: " + platform::loggableUrl(url));
       return;
     }
     return pushPage(std::make_shared<kWebViewController>(url, item["ti"].stringValue()));

@@ -12,6 +12,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/number_text.h"
 #include "platform/foundation/run_loop.h"
@@ -141,7 +142,7 @@ void kSearchThinkAppCell::downloadApp() {
 void kSearchThinkAppCell::openStoreAddress() {
   // An address from the list is opened only when it leads to the web or the store.
   if (!server_links::isWebOrStoreLink(sourcrdUrl_)) {
-    platform::log("market", "suggestion link not opened: " + sourcrdUrl_);
+    platform::log("market", "suggestion link not opened: " + platform::loggableUrl(sourcrdUrl_));
     return;
   }
   platform::Application::shared().openURL(sourcrdUrl_);

@@ -13,6 +13,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/loggable_url.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -81,7 +82,7 @@ void kAppMarketCell::downloadApp() {
   }
   // A link from the server is opened only when it leads to the web or the store.
   if (!isOpenableStoreLink(sourceUrl_)) {
-    platform::log("market", "download link not opened: " + sourceUrl_);
+    platform::log("market", "download link not opened: " + platform::loggableUrl(sourceUrl_));
     return;
   }
   platform::Application::shared().openURL(sourceUrl_);
