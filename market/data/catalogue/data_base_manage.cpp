@@ -1,6 +1,7 @@
 #include "market/data/catalogue/data_base_manage.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -344,58 +345,127 @@ std::optional<std::size_t> dataBaseManage::usedBytes() {
 }
 
 // Each table gives up the same share of the bytes its rows hold, its oldest rows first: the pages
-// in use shrink with the values in them.
-std::optional<std::size_t> dataBaseManage::trimToBytes(std::size_t most, std::size_t trimmedTo,
-                                                       const std::set<std::string, std::less<>>& sparedApps) {
+// in use shrink with the values in them. A file far past its bound (an earlier version's, with no
+// bound on bytes) takes many steps; each one kept, a trim ended with the program goes on at the
+// next call instead of rolling everything back.
+std::optional<dataBaseManage::BytesTrim> dataBaseManage::trimToBytes(
+    std::size_t most, std::size_t trimmedTo, const std::set<std::string, std::less<>>& sparedApps,
+    const std::function<bool()>& goOn) {
   const std::optional<std::size_t> used = usedBytes();
   if (!used) return std::nullopt;
-  if (*used <= most) return 0;
-  const double share = 1.0 - static_cast<double>(std::min(trimmedTo, *used)) / static_cast<double>(*used);
-  const std::optional<std::vector<std::string>> apps = oldestIdsHolding("apps", share, sparedApps);
-  const std::optional<std::vector<std::string>> albums = oldestIdsHolding("albums", share, {});
-  if (!apps || !albums) return std::nullopt;
-  const bool removed = db_.inTransaction(
-      [&] { return deleteIds("apps", *apps) && deleteIds("images", *apps) && deleteIds("albums", *albums); });
-  if (!removed) return std::nullopt;
+  BytesTrim trim;
+  if (*used > most) {
+    const double share = 1.0 - static_cast<double>(std::min(trimmedTo, *used)) / static_cast<double>(*used);
+    const std::optional<std::vector<MeasuredRow>> apps = oldestRowsHolding("apps", share, sparedApps, goOn, trim);
+    const std::optional<std::vector<MeasuredRow>> albums =
+        apps ? oldestRowsHolding("albums", share, {}, goOn, trim) : std::nullopt;
+    if (!apps || !albums) return trim.stopped ? std::optional(trim) : std::nullopt;
+    const std::size_t stepBytes = std::max<std::size_t>(1, most / 8);
+    if (!removeInSteps("apps", *apps, stepBytes, goOn, trim) ||
+        (!trim.stopped && !removeInSteps("albums", *albums, stepBytes, goOn, trim))) {
+      return std::nullopt;
+    }
+    if (trim.stopped) return trim;
+  }
   // Freed pages are reused by later writes; past the bound they are given back, so that a file
-  // that had grown large shrinks once.
+  // that had grown large shrinks once, after its last step.
+  if (usedBytes().value_or(most + 1) <= most) giveBackFreePages(most);
+  return trim;
+}
+
+void dataBaseManage::giveBackFreePages(std::size_t most) {
   const std::optional<std::size_t> free = pragmaNumber("freelist_count");
   const std::optional<std::size_t> pageSize = pragmaNumber("page_size");
   if (free && pageSize && *free * *pageSize > most) db_.executeUpdate("VACUUM");
-  return apps->size() + albums->size();
 }
 
-std::optional<std::vector<std::string>> dataBaseManage::oldestIdsHolding(
-    const char* table, double share, const std::set<std::string, std::less<>>& spared) {
-  const std::optional<std::vector<std::pair<std::string, std::size_t>>> rows = rowBytes(table);
+bool dataBaseManage::removeInSteps(const char* table, const std::vector<MeasuredRow>& rows, std::size_t stepBytes,
+                                   const std::function<bool()>& goOn, BytesTrim& trim) {
+  std::size_t start = 0;
+  while (start < rows.size()) {
+    if (!goOn()) {
+      trim.stopped = true;
+      return true;
+    }
+    std::size_t end = start;
+    std::size_t bytes = 0;
+    while (end < rows.size() && end - start < kCatalogueIdsPerDelete && bytes < stepBytes) {
+      bytes += rows[end++].bytes;
+    }
+    const std::span<const MeasuredRow> step(rows.data() + start, end - start);
+    if (!db_.inTransaction([&] { return removeRows(table, step); })) return false;
+    trim.removed += step.size();
+    start = end;
+  }
+  return true;
+}
+
+// By rowid: a row written again between two steps has moved to a new rowid behind the rest, so it
+// stays. A rowid goes back into use only past the table's highest, which the oldest-first steps
+// remove last, if at all.
+bool dataBaseManage::removeRows(const char* table, std::span<const MeasuredRow> rows) {
+  Array rowids;
+  Array ids;
+  for (const MeasuredRow& row : rows) {
+    rowids.emplace_back(row.rowid);
+    ids.emplace_back(row.id);
+  }
+  const std::string named = placeholders(rows.size());
+  if (!db_.executeUpdate("delete from " + std::string(table) + " where rowid in (" + named + ")", rowids)) return false;
+  if (std::string_view(table) != "apps") return true;
+  return db_.executeUpdate("delete from images where id in (" + named +
+                               ") and not exists (select 1 from apps where apps.id = images.id)",
+                           ids);
+}
+
+std::optional<std::vector<dataBaseManage::MeasuredRow>> dataBaseManage::oldestRowsHolding(
+    const char* table, double share, const std::set<std::string, std::less<>>& spared,
+    const std::function<bool()>& goOn, BytesTrim& trim) {
+  std::optional<std::vector<MeasuredRow>> rows = measuredRows(table, goOn, trim);
   if (!rows) return std::nullopt;
   std::size_t total = 0;
-  for (const auto& row : *rows) total += row.second;
+  for (const MeasuredRow& row : *rows) total += row.bytes;
   const double wanted = share * static_cast<double>(total);
-  std::vector<std::string> ids;
+  std::vector<MeasuredRow> oldest;
   double freed = 0;
-  for (const auto& [id, bytes] : *rows) {
+  for (MeasuredRow& row : *rows) {
     if (freed >= wanted) break;
-    if (spared.contains(id)) continue;
-    ids.push_back(id);
-    freed += static_cast<double>(bytes);
+    if (spared.contains(row.id)) continue;
+    freed += static_cast<double>(row.bytes);
+    oldest.push_back(std::move(row));
   }
-  return ids;
+  return oldest;
 }
 
-std::optional<std::vector<std::pair<std::string, std::size_t>>> dataBaseManage::rowBytes(const char* table) {
+// A few rows a statement: a row may hold a whole answer's megabyte, and goOn may let the file's
+// other users in between two statements.
+std::optional<std::vector<dataBaseManage::MeasuredRow>> dataBaseManage::measuredRows(
+    const char* table, const std::function<bool()>& goOn, BytesTrim& trim) {
+  constexpr std::int64_t kRowsMeasuredAtOnce = 64;
   const bool apps = std::string_view(table) == "apps";
   std::string sum = apps ? bytesOfColumns(market_record::kAppColumns) : bytesOfColumns(market_record::kAlbumColumns);
   if (apps) sum += " + (select ifnull(sum(length(CAST(url AS BLOB))), 0) from images where images.id = apps.id)";
-  platform::SqliteResultSet rows =
-      db_.executeQuery("select id, " + sum + " from " + std::string(table) + " order by rowid");
-  if (!rows.isValid()) return std::nullopt;
-  std::vector<std::pair<std::string, std::size_t>> found;
-  while (rows.next()) {
-    found.emplace_back(market_record::idText(rows.columnAtIndex(0)),
-                       static_cast<std::size_t>(std::max<std::int64_t>(0, rows.columnAtIndex(1).integerValue())));
+  const std::string query = "select rowid, id, " + sum + " from " + std::string(table) +
+                            " where rowid > ? order by rowid limit " + std::to_string(kRowsMeasuredAtOnce);
+  std::vector<MeasuredRow> found;
+  std::int64_t after = std::numeric_limits<std::int64_t>::min();
+  for (bool more = true; more;) {
+    if (!goOn()) {
+      trim.stopped = true;
+      return std::nullopt;
+    }
+    platform::SqliteResultSet rows = db_.executeQuery(query, {Value(after)});
+    if (!rows.isValid()) return std::nullopt;
+    std::int64_t read = 0;
+    while (rows.next()) {
+      after = rows.columnAtIndex(0).integerValue();
+      found.push_back({after, market_record::idText(rows.columnAtIndex(1)),
+                       static_cast<std::size_t>(std::max<std::int64_t>(0, rows.columnAtIndex(2).integerValue()))});
+      ++read;
+    }
+    if (db_.hadError()) return std::nullopt;
+    more = read == kRowsMeasuredAtOnce;
   }
-  if (db_.hadError()) return std::nullopt;
   return found;
 }
 

@@ -4,7 +4,8 @@
 // (market_app_record.h) and reads them back by id.
 //
 // Only the write-back cache (dataBaseWrapper) makes and calls it, always under that cache's lock,
-// so it needs no lock of its own; one thread at a time.
+// so it needs no lock of its own; one thread at a time. The bytes' trim asks its go-on question with
+// no statement open, where the cache lets go of its lock between steps.
 //
 // Every value is bound, ids included, and column names come only from the fixed column lists, so
 // no text of a record ever becomes SQL. A write is one transaction that is rolled back when any of
@@ -15,7 +16,9 @@
 // than 0, 2, 3 and 5), or whose upgrade fails, is moved aside (kept as "apps.dat.damaged...") and
 // a new database is made in its place, so the catalogue never runs without one.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,12 +67,24 @@ class dataBaseManage {
   std::optional<std::size_t> trimAlbums(std::size_t most, const std::set<std::string, std::less<>>& spared);
   // The bytes of the file's pages that hold something (its free pages left out); nothing on an error.
   std::optional<std::size_t> usedBytes();
+  // What a trim past the bytes did: the rows it removed, and whether it ended before it was done.
+  struct BytesTrim {
+    std::size_t removed = 0;
+    bool stopped = false;
+    bool operator==(const BytesTrim&) const = default;
+  };
   // Past `most` bytes in use, removes the apps (with their screenshots) and albums written longest
   // ago, except the spared apps, each table by its share of the bytes its rows hold, until about
-  // `trimmedTo` are in use; then, when the free pages come to more than `most`, gives them back to
-  // the file system. One transaction, as the count's trim. Answers how many rows went.
-  std::optional<std::size_t> trimToBytes(std::size_t most, std::size_t trimmedTo,
-                                         const std::set<std::string, std::less<>>& sparedApps);
+  // `trimmedTo` are in use. The rows are chosen once, then removed oldest first in steps of about an
+  // eighth of `most` (4 MiB at the catalogue's bound), each its own transaction, so that what a step
+  // removed stays removed; `goOn` is
+  // asked with no statement open between the statements that measure the rows and before each step,
+  // and false ends the trim there (stopped), for a later call to go on with. Once the bytes in use
+  // are within `most` and the free pages come to more than `most`, gives those back to the file
+  // system. Nothing answered on an error (the steps done stay done).
+  std::optional<BytesTrim> trimToBytes(std::size_t most, std::size_t trimmedTo,
+                                       const std::set<std::string, std::less<>>& sparedApps,
+                                       const std::function<bool()>& goOn = [] { return true; });
 
   // Whether the album is stored; nothing on a query error.
   std::optional<bool> albumsIsExist(const std::string& id);
@@ -96,11 +111,28 @@ class dataBaseManage {
                                                          const std::set<std::string, std::less<>>& spared);
   bool deleteIds(const char* table, const std::vector<std::string>& ids);
   std::optional<std::size_t> pragmaNumber(const char* name);
-  // The ids of the table's oldest rows, spared ones passed over, that hold `share` of its bytes.
-  std::optional<std::vector<std::string>> oldestIdsHolding(const char* table, double share,
-                                                           const std::set<std::string, std::less<>>& spared);
-  // Each row's id and the bytes of its values (and of an app's screenshot addresses), oldest first.
-  std::optional<std::vector<std::pair<std::string, std::size_t>>> rowBytes(const char* table);
+  // A row as the bytes' trim measures it: the bytes of its values (and of an app's screenshot
+  // addresses).
+  struct MeasuredRow {
+    std::int64_t rowid = 0;
+    std::string id;
+    std::size_t bytes = 0;
+  };
+  // The table's oldest rows, spared ones passed over, that hold `share` of its bytes, oldest first;
+  // nothing on an error, or when goOn answers false (and the trim is then stopped).
+  std::optional<std::vector<MeasuredRow>> oldestRowsHolding(const char* table, double share,
+                                                            const std::set<std::string, std::less<>>& spared,
+                                                            const std::function<bool()>& goOn, BytesTrim& trim);
+  // Every row of the table, oldest first, read a few rows a statement with goOn asked between.
+  std::optional<std::vector<MeasuredRow>> measuredRows(const char* table, const std::function<bool()>& goOn,
+                                                       BytesTrim& trim);
+  // Removes the rows in steps, counting them into the trim; false on an error. The trim is stopped
+  // when goOn ends it first.
+  bool removeInSteps(const char* table, const std::vector<MeasuredRow>& rows, std::size_t stepBytes,
+                     const std::function<bool()>& goOn, BytesTrim& trim);
+  bool removeRows(const char* table, std::span<const MeasuredRow> rows);
+  // Gives the free pages back when they come to more than `most`.
+  void giveBackFreePages(std::size_t most);
 
   platform::SqliteDatabase db_;
 };

@@ -215,11 +215,13 @@ TEST_F(CatalogueRecordsTest, PastItsBytesTheOldestAppsAndAlbumsGoAndTheFileShrin
   ASSERT_TRUE(manage.updateAlbumsInfo(albums));
   ASSERT_TRUE(manage.updateAppsInfo({app("2", {{"p", "0"}})}));  // written again: now among the newest
   ASSERT_GT(manage.usedBytes().value_or(0), 2 * most);
-  EXPECT_EQ(manage.trimToBytes(2u << 20, trimmedTo, {"1"}), std::optional<std::size_t>(0)) << "within its bound";
+  EXPECT_EQ(manage.trimToBytes(2u << 20, trimmedTo, {"1"}), std::optional(dataBaseManage::BytesTrim{}))
+      << "within its bound";
 
-  const std::optional<std::size_t> removed = manage.trimToBytes(most, trimmedTo, {"1"});
-  ASSERT_TRUE(removed);
-  EXPECT_GT(*removed, 0u);
+  const std::optional<dataBaseManage::BytesTrim> trim = manage.trimToBytes(most, trimmedTo, {"1"});
+  ASSERT_TRUE(trim);
+  EXPECT_GT(trim->removed, 0u);
+  EXPECT_FALSE(trim->stopped);
   EXPECT_LE(manage.usedBytes().value_or(most + 1), most);
   EXPECT_EQ(manage.existingAppIds({"1", "2", "3", "40"}), (std::set<std::string, std::less<>>{"1", "2", "40"}));
   EXPECT_EQ(manage.getAppImages(0, "3"), Array{});
@@ -227,7 +229,49 @@ TEST_F(CatalogueRecordsTest, PastItsBytesTheOldestAppsAndAlbumsGoAndTheFileShrin
   EXPECT_EQ(manage.albumsIsExist("1"), std::optional<bool>(false));
   EXPECT_EQ(manage.albumsIsExist("20"), std::optional<bool>(true));
   EXPECT_LE(platform::files::fileSize(path).value_or(~0ull), 2 * most) << "the freed pages given back";
-  EXPECT_EQ(manage.trimToBytes(most, trimmedTo, {"1"}), std::optional<std::size_t>(0));
+  EXPECT_EQ(manage.trimToBytes(most, trimmedTo, {"1"}), std::optional(dataBaseManage::BytesTrim{}));
+}
+
+// A file many times its bound (as an earlier version with no bound on bytes could leave) is trimmed
+// in steps that each stay done: a trim asked to stop after its first step keeps that step, the
+// next one goes on from there, and the file gives its free pages back only once its rows fit.
+TEST_F(CatalogueRecordsTest, FarPastItsBytesATrimStoppedAfterAStepKeepsItAndTheNextGoesOn) {
+  constexpr std::size_t most = 256u << 10;
+  constexpr std::size_t trimmedTo = 192u << 10;
+  const std::string longText(32u << 10, 'x');
+  Array apps;
+  for (int id = 1; id <= 64; ++id) {
+    apps.push_back(app(std::to_string(id), {{"di", longText}, {"it", Value::array({"shot-" + std::to_string(id)})}}));
+  }
+  ASSERT_TRUE(manage.updateAppsInfo(apps));
+  const std::size_t planted = manage.usedBytes().value_or(0);
+  const std::uint64_t plantedFile = platform::files::fileSize(path).value_or(0);
+  ASSERT_GT(planted, 8 * most);
+
+  std::size_t before = planted;
+  const auto untilAStepIsDone = [&] { return manage.usedBytes() == before; };
+  for (const char* gone : {"2", "3"}) {
+    SCOPED_TRACE(gone);
+    const std::optional<dataBaseManage::BytesTrim> trim = manage.trimToBytes(most, trimmedTo, {"1"}, untilAStepIsDone);
+    EXPECT_EQ(trim, std::optional(dataBaseManage::BytesTrim{1, true}));
+    const std::size_t used = manage.usedBytes().value_or(before);
+    EXPECT_LT(used, before);
+    before = used;
+    dataBaseManage reader;  // what was committed, through a connection of its own
+    ASSERT_TRUE(reader.loadData(path));
+    EXPECT_FALSE(reader.appIsExist(gone));
+    EXPECT_TRUE(reader.appIsExist("4"));
+    EXPECT_EQ(reader.getAppImages(0, gone), Array{});
+    EXPECT_EQ(platform::files::fileSize(path), std::optional(plantedFile)) << "no free page given back yet";
+  }
+
+  const std::optional<dataBaseManage::BytesTrim> rest = manage.trimToBytes(most, trimmedTo, {"1"});
+  ASSERT_TRUE(rest);
+  EXPECT_FALSE(rest->stopped);
+  EXPECT_GT(rest->removed, 40u);
+  EXPECT_LE(manage.usedBytes().value_or(before), most);
+  EXPECT_EQ(manage.existingAppIds({"1", "4", "64"}), (std::set<std::string, std::less<>>{"1", "64"}));
+  EXPECT_LE(platform::files::fileSize(path).value_or(plantedFile), 2 * most) << "the free pages given back at the end";
 }
 
 TEST_F(CatalogueRecordsTest, FailedWriteLeavesNothingBehind) {

@@ -1,10 +1,12 @@
 #include "market/data/catalogue/data_base_wrapper.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "market/data/catalogue/data_base_manage.h"
 #include "market/data/catalogue/market_app_record.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -172,10 +174,15 @@ Array dataBaseWrapper::read(const std::optional<std::vector<std::string>>& ids, 
 
 void dataBaseWrapper::synchronize() { synchronize(true); }
 
+// A write-back on the calling thread (the main one, at resign-active) leaves a trim past the bytes,
+// which may take seconds, to the queue.
 void dataBaseWrapper::synchronize(bool onQueue) {
   if (!onQueue) {
-    std::lock_guard lock(locker_);
+    std::unique_lock lock(locker_);
     trysynchronize();
+    const bool pastBytes = dataBaseManage_ && dataBaseManage_->usedBytes().value_or(0) > kMostStoredBytes;
+    lock.unlock();
+    if (pastBytes) tryRunSynchronizeThread();
     return;
   }
   tryRunSynchronizeThread();
@@ -186,7 +193,17 @@ void dataBaseWrapper::tryRunSynchronizeThread() {
   if (threadManages_.operationCount() == 0) threadManages_.addOperation([this] { synchronizeThread(); });
 }
 
-void dataBaseWrapper::synchronizeThread() { synchronize(false); }
+// Records merged while the trim ran are written after it, by the same job (a request meanwhile did
+// nothing, since this job runs).
+void dataBaseWrapper::synchronizeThread() {
+  {
+    std::lock_guard lock(locker_);
+    trysynchronize();
+  }
+  trimToByteBound();
+  std::lock_guard lock(locker_);
+  trysynchronize();
+}
 
 void dataBaseWrapper::waitForWriteBack() { threadManages_.waitUntilAllFinished(); }
 
@@ -209,12 +226,12 @@ void dataBaseWrapper::writeBack(RecordCache& cache, bool apps) {
     restoreRecords(cache, records);
     return;
   }
-  keepWithinBound(apps);
+  keepWithinCount(apps);
   cache.clear();
 }
 
 // A trim that fails leaves the file as it was; the next write-back tries again.
-void dataBaseWrapper::keepWithinBound(bool apps) {
+void dataBaseWrapper::keepWithinCount(bool apps) {
   if (!dataBaseManage_) return;
   const std::optional<std::size_t> removed = apps ? dataBaseManage_->trimApps(kMostStoredRecords, favouriteAppIds_)
                                                   : dataBaseManage_->trimAlbums(kMostStoredRecords, {});
@@ -223,14 +240,30 @@ void dataBaseWrapper::keepWithinBound(bool apps) {
                                 (apps ? " apps" : " albums") + ": the " + std::to_string(*removed) +
                                 " written longest ago are removed");
   }
-  const std::optional<std::size_t> removedForBytes =
-      dataBaseManage_->trimToBytes(kMostStoredBytes, kTrimmedStoredBytes, favouriteAppIds_);
-  if (removedForBytes && *removedForBytes > 0) {
-    platform::log("market", "apps.dat keeps at most " + std::to_string(kMostStoredBytes >> 20) + " MiB: the " +
-                                std::to_string(*removedForBytes) +
-                                " apps and albums written longest ago are removed, down to " +
-                                std::to_string(kTrimmedStoredBytes >> 20) + " MiB");
-  }
+}
+
+// On the queue's worker only, holding no lock before: the lock is let go between the trim's steps
+// (and a moment given to the threads waiting for it), and the trim ends with the jobs when they are
+// asked to finish; the steps it took stay done, and the next write-back goes on with it.
+void dataBaseWrapper::trimToByteBound() {
+  constexpr double kPauseBetweenSteps = 0.002;
+  std::unique_lock lock(locker_);
+  if (!dataBaseManage_) return;
+  const std::set<std::string, std::less<>> spared = favouriteAppIds_;
+  const std::function<bool()> goOn = [&lock] {
+    lock.unlock();
+    const bool going = platform::pauseWork(kPauseBetweenSteps);
+    lock.lock();
+    return going;
+  };
+  const std::optional<dataBaseManage::BytesTrim> trim =
+      dataBaseManage_->trimToBytes(kMostStoredBytes, kTrimmedStoredBytes, spared, goOn);
+  if (!trim || trim->removed == 0) return;
+  platform::log("market", "apps.dat keeps at most " + std::to_string(kMostStoredBytes >> 20) + " MiB: the " +
+                              std::to_string(trim->removed) +
+                              " apps and albums written longest ago are removed, down to " +
+                              std::to_string(kTrimmedStoredBytes >> 20) + " MiB" +
+                              (trim->stopped ? " (stopped with the program; the rest at a later write-back)" : ""));
 }
 
 // --- Trial runs ------------------------------------------------------------------------------------------

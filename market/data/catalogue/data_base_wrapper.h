@@ -8,17 +8,20 @@
 // on the main thread when the application is about to resign active.
 //
 // The file keeps at most kMostStoredRecords apps and as many albums, and kMostStoredBytes in its
-// pages: past either, each write-back removes the ones written longest ago (a write-back moves
-// what it writes behind the rest; past the bytes, apps and albums alike down to
-// kTrimmedStoredBytes), sparing the user's favourite apps, so a market server naming new ids answer
-// after answer, or sending long texts, cannot grow the file without end.
+// pages: past either, a write-back removes the ones written longest ago (a write-back moves what it
+// writes behind the rest; past the bytes, apps and albums alike down to kTrimmedStoredBytes),
+// sparing the user's favourite apps, so a market server naming new ids answer after answer, or
+// sending long texts, cannot grow the file without end. The bytes' trim runs only on the queue (a
+// write-back at resign-active leaves it there), in steps of a few megabytes that each stay done,
+// and ends with the program's background jobs: a file an earlier version let grow to a gigabyte
+// neither holds the program's end nor loses the trim's progress, and shrinks once its rows fit.
 //
 // A write-back that fails keeps its records cached for the next one (the file's transaction is
 // rolled back, so nothing is half written); without a database (it could not be had at all) the
 // caches are emptied by each write-back, so records last only until then.
 //
 // Any thread: every merge, read and write-back holds one recursive lock for its whole length,
-// database statements included. One instance (sharedSingleton), dropped by the test reset.
+// database statements included; the bytes' trim holds it a step at a time. One instance (sharedSingleton), dropped by the test reset.
 
 #include <map>
 #include <memory>
@@ -108,8 +111,10 @@ class dataBaseWrapper {
   platform::Array read(const std::optional<std::vector<std::string>>& ids, bool apps);
   void trysynchronize();
   void writeBack(RecordCache& cache, bool apps);
-  // Called with the lock held, after a write.
-  void keepWithinBound(bool apps);
+  // Called with the lock held, after a write: the count's bound.
+  void keepWithinCount(bool apps);
+  // The bytes' bound, in steps, on the queue's worker.
+  void trimToByteBound();
   // Adds a write-back to the queue unless one waits or runs there.
   void tryRunSynchronizeThread();
   // The queued write-back, on the queue's worker.

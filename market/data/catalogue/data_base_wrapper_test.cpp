@@ -131,7 +131,7 @@ TEST_F(DataBaseWrapperTest, FailedWriteBackKeepsItsRecordsForTheNextOne) {
 }
 
 // Apps whose texts fill half an answer: the file holds no more than its bytes allow, a favourite
-// and the latest apps among them.
+// and the latest apps among them. The write-back at resign-active leaves the trim to the queue.
 TEST_F(DataBaseWrapperTest, PastItsBytesAWriteBackRemovesTheOldestAppsButNoFavourite) {
   const std::string halfAnAnswer(512u << 10, 'x');
   const int count = static_cast<int>(dataBaseWrapper::kMostStoredBytes / halfAnAnswer.size()) + 4;
@@ -139,7 +139,8 @@ TEST_F(DataBaseWrapperTest, PastItsBytesAWriteBackRemovesTheOldestAppsButNoFavou
   for (int id = 1; id <= count; ++id) apps.push_back(Value(Dictionary{{"id", id}, {"di", halfAnAnswer}}));
   wrapper.setFavouriteAppIds({"1"});
   wrapper.updateApps(apps);
-  wrapper.synchronize(false);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification);
+  ASSERT_TRUE(platform::testing::settle());
   dataBaseManage reader;
   ASSERT_TRUE(reader.loadData(dataBaseWrapper::getDbPath()));
   EXPECT_LE(reader.usedBytes().value_or(~std::size_t{0}), dataBaseWrapper::kMostStoredBytes);

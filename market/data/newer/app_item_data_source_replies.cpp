@@ -15,6 +15,7 @@
 #include "market/data/hub/app_item_data_source_helper.h"
 #include "market/data/newer/app_info_data_collection.h"
 #include "market/data/newer/app_item_data_source.h"
+#include "market/data/newer/summed_count.h"
 #include "platform/foundation/string_table.h"
 
 namespace {
@@ -25,11 +26,7 @@ using platform::Value;
 using Helper = AppItemDataSourceHelper;
 using ModelChange = AppItemDataSource::ModelChange;
 
-// The sum of two counts kept as texts, as a text.
-Value summedCount(const Value& stored, const Value& added) {
-  return Value(std::to_string(Helper::getStrForKey("count", stored).integerValue() +
-                              Helper::getStrForKey("count", added).integerValue()));
-}
+using summed_count::summedCount;
 
 Array appendedItems(const Value& list, const Array& items) {
   Array all = list.arrayItems();
