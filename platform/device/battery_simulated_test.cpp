@@ -96,8 +96,10 @@ TEST_F(SimulatedBatteryTest, MonitoringOffReadsUnknownAndAnnouncesNothing) {
   loop.advanceBy(3600);
   EXPECT_TRUE(recorder.notices.empty());
   EXPECT_EQ(device.batteryLevel(), -1.0f);
+  // The battery went on charging meanwhile (the status bar shows it unmonitored): 0.7 plus an hour.
   device.setBatteryMonitoringEnabled(true);
-  EXPECT_EQ(device.batteryState(), BatteryState::Charging);
+  EXPECT_EQ(device.batteryState(), BatteryState::Full);
+  EXPECT_FLOAT_EQ(device.batteryLevel(), 1.0f);
 }
 
 TEST_F(SimulatedBatteryTest, NoBatteryIsUnknownEvenWhileMonitored) {

@@ -26,6 +26,7 @@ DeviceBattery& DeviceBattery::shared() {
 void DeviceBattery::reset() {
   if (source_) source_->stop();
   source_.reset();
+  sourceStarted_ = false;
   std::lock_guard lock(mutex_);
   enabled_ = false;
   percent_ = -1;
@@ -44,9 +45,11 @@ std::string DeviceBattery::sourceName() { return ensureSource().name(); }
 
 void DeviceBattery::setSource(std::unique_ptr<BatterySource> source) {
   if (source_) source_->stop();
+  const bool wasStarted = sourceStarted_;
+  sourceStarted_ = false;
   source_ = source ? std::move(source) : std::make_unique<NoBatterySource>();
   log("battery", "battery source: " + source_->name());
-  if (isMonitoringEnabled()) {
+  if (wasStarted) {
     startSource();
     sourceChanged();
   }
@@ -54,27 +57,26 @@ void DeviceBattery::setSource(std::unique_ptr<BatterySource> source) {
 
 void DeviceBattery::setMonitoringEnabled(bool enabled) {
   if (enabled == isMonitoringEnabled()) return;
-  if (enabled) {
-    {
-      std::lock_guard lock(mutex_);
-      enabled_ = true;
-    }
-    startSource();
-    BatteryReading reading = source_->reading();
-    std::lock_guard lock(mutex_);
-    percent_ = batteryPercentOf(reading.level);
-    state_ = reading.state;
-    return;
-  }
-  if (source_) source_->stop();
+  if (enabled) startSource();
+  BatteryReading reading = enabled ? source_->reading() : BatteryReading{};
   std::lock_guard lock(mutex_);
-  enabled_ = false;
-  percent_ = -1;
-  state_ = BatteryState::Unknown;
+  enabled_ = enabled;
+  percent_ = batteryPercentOf(reading.level);
+  state_ = reading.state;
 }
 
 void DeviceBattery::startSource() {
+  if (sourceStarted_) return;
   ensureSource().start([this] { sourceChanged(); });
+  sourceStarted_ = true;
+}
+
+BatteryReading DeviceBattery::systemReading() {
+  startSource();
+  BatteryReading reading = source_->reading();
+  const int percent = batteryPercentOf(reading.level);
+  reading.level = percent < 0 ? -1.0 : percent / 100.0;
+  return reading;
 }
 
 void DeviceBattery::sourceChanged() {
@@ -84,14 +86,17 @@ void DeviceBattery::sourceChanged() {
   bool levelChanged = false;
   {
     std::lock_guard lock(mutex_);
-    stateChanged = reading.state != state_;
-    levelChanged = percent != percent_;
-    state_ = reading.state;
-    percent_ = percent;
+    if (enabled_) {
+      stateChanged = reading.state != state_;
+      levelChanged = percent != percent_;
+      state_ = reading.state;
+      percent_ = percent;
+    }
   }
   auto& center = NotificationCenter::defaultCenter();
   if (stateChanged) center.post(kDeviceBatteryStateDidChangeNotification, this);
   if (levelChanged) center.post(kDeviceBatteryLevelDidChangeNotification, this);
+  center.post(kDeviceBatteryReadingDidChangeNotification, this);
 }
 
 bool DeviceBattery::isMonitoringEnabled() const {

@@ -6,6 +6,11 @@
 // kDeviceBatteryLevelDidChangeNotification when the level moves to another percent. The sender
 // (the notifications' object) is the shared DeviceBattery.
 //
+// The phone's own status bar shows the battery whether or not the application monitors it: it reads
+// systemReading() and follows kDeviceBatteryReadingDidChangeNotification, posted at each change of
+// the source's reading, monitored or not. The source starts at the first reading of either kind and
+// runs until it is replaced (turning monitoring off only hides it from the application).
+//
 // The source is the machine's battery when it has one, else a simulated one, until another is set.
 
 #include <memory>
@@ -17,6 +22,7 @@ namespace platform {
 
 inline constexpr const char* kDeviceBatteryStateDidChangeNotification = "UIDeviceBatteryStateDidChangeNotification";
 inline constexpr const char* kDeviceBatteryLevelDidChangeNotification = "UIDeviceBatteryLevelDidChangeNotification";
+inline constexpr const char* kDeviceBatteryReadingDidChangeNotification = "platform.DeviceBatteryReadingDidChange";
 
 class DeviceBattery {
  public:
@@ -34,6 +40,8 @@ class DeviceBattery {
   bool isMonitoringEnabled() const;
   float level() const;
   BatteryState state() const;
+  // Main thread. The reading the status bar shows, the level in whole percent, monitored or not.
+  BatteryReading systemReading();
 
   DeviceBattery(const DeviceBattery&) = delete;
   DeviceBattery& operator=(const DeviceBattery&) = delete;
@@ -46,6 +54,7 @@ class DeviceBattery {
   void sourceChanged();
 
   std::unique_ptr<BatterySource> source_;
+  bool sourceStarted_ = false;  // main thread
   mutable std::mutex mutex_;  // guards the three below, read from any thread
   bool enabled_ = false;
   int percent_ = -1;          // the reported level in whole percent, -1 unknown

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/device/carrier.h"
-#include "platform/device/device.h"
 #include "platform/device/device_battery.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
@@ -52,23 +51,23 @@ const std::string& statusBarTime() {
 
 StatusBarItems readStatusBarItems() {
   StatusBarItems items;
-  Device& device = Device::current();
   std::optional<CarrierInfo> carrier = Carrier::current();
   // A phone without a SIM card says so where the carrier's name would stand.
   items.carrier = carrier && !carrier->carrierName.empty() ? carrier->carrierName
                                                            : localizedString("status_bar_no_sim", "No SIM");
   items.time = statusBarTime();
-  items.batteryLevel = device.batteryLevel();
-  BatteryState state = device.batteryState();
-  items.charging = state == BatteryState::Charging || state == BatteryState::Full;
+  // The phone's own battery, from the first frame: not the application's view of it, which stays
+  // unknown until the application turns monitoring on.
+  const BatteryReading battery = DeviceBattery::shared().systemReading();
+  items.batteryLevel = battery.level;
+  items.charging = battery.state == BatteryState::Charging || battery.state == BatteryState::Full;
   return items;
 }
 
 StatusBarItemsWatch::StatusBarItemsWatch() {
   NotificationCenter& center = NotificationCenter::defaultCenter();
   const auto bringUpToDate = [](const Notification&) { StatusBar::shared(); };
-  levelChanged_ = center.observe(kDeviceBatteryLevelDidChangeNotification, nullptr, bringUpToDate);
-  stateChanged_ = center.observe(kDeviceBatteryStateDidChangeNotification, nullptr, bringUpToDate);
+  batteryChanged_ = center.observe(kDeviceBatteryReadingDidChangeNotification, nullptr, bringUpToDate);
   waitForNextMinute();
 }
 

@@ -13,8 +13,9 @@ StatusBarItems readStatusBarItems();
 
 // Keeps the band in step with its items while a window shows the screen. The band is drawn again
 // only with a frame that reaches it, and a still screen (or one changing only below the band) draws
-// none: so it is brought up to date as each minute of the clock begins and as the battery announces
-// another level or state, one wake-up a minute and none for a battery that stays.
+// none: so it is brought up to date as each minute of the clock begins and as the battery's reading
+// changes (whether or not the application monitors it), one wake-up a minute and none for a battery
+// that stays.
 class StatusBarItemsWatch {
  public:
   StatusBarItemsWatch();
@@ -25,8 +26,7 @@ class StatusBarItemsWatch {
   void waitForNextMinute();
 
   MemberTimer minuteTimer_;
-  ScopedObservation levelChanged_;
-  ScopedObservation stateChanged_;
+  ScopedObservation batteryChanged_;
 };
 
 }  // namespace platform

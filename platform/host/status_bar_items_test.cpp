@@ -94,6 +94,22 @@ class SetBattery final : public BatterySource {
   std::function<void()> changed_;
 };
 
+// The band shows the device's battery from the first reading, in whole percent, before the
+// application turns monitoring on (as in the launch's first frames); the application reads it as
+// unknown until then.
+TEST(StatusBarItems, TheBatteryIsTheDevicesFromTheFirstReadingMonitoredOrNot) {
+  auto source = std::make_unique<SetBattery>();
+  SetBattery* battery = source.get();
+  Device::setBatterySource(std::move(source));
+  battery->setLevel(0.779);
+  EXPECT_DOUBLE_EQ(readStatusBarItems().batteryLevel, 0.77);
+  EXPECT_FALSE(readStatusBarItems().charging);
+  EXPECT_EQ(Device::current().batteryLevel(), -1.0f);
+  Device::current().setBatteryMonitoringEnabled(true);
+  EXPECT_FLOAT_EQ(Device::current().batteryLevel(), 0.77f);
+  EXPECT_DOUBLE_EQ(readStatusBarItems().batteryLevel, 0.77);
+}
+
 // A still screen under the status bar, shown in a desktop window through SDL's offscreen video
 // driver, its frames paced and drawn as the host's are, and the band's items watched as the host
 // watches them.
@@ -182,6 +198,20 @@ TEST_F(StatusBarInTheWindow, TheBandShowsEachNewMinuteAndLevelWithNothingElseCha
   const int framesBefore = presented;
   ASSERT_TRUE(testing::settleFor(30, 5));
   EXPECT_EQ(presented, framesBefore) << "a still screen within its minute draws nothing";
+}
+
+// Before the application monitors the battery the band follows its level all the same, with a frame
+// of its own.
+TEST_F(StatusBarInTheWindow, TheBandFollowsABatteryTheApplicationDoesNotMonitor) {
+  Device::current().setBatteryMonitoringEnabled(false);
+  ASSERT_TRUE(testing::settle());
+  const int framesBefore = presented;
+  battery->setLevel(0.52);
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(presented, framesBefore + 1);
+  EXPECT_DOUBLE_EQ(readStatusBarItems().batteryLevel, 0.52);
+  EXPECT_TRUE(bandOf(desktop->shownPixels()) == bandOf(snapshotScreen(1).pixels));
+  EXPECT_EQ(Device::current().batteryLevel(), -1.0f);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void keepLayer(const Layer& layer) {
     changes.listed.clear();
     return;
   }
-  changes.heard.layers.push_back(std::move(held));
+  changes.heard.layers.push_back({&layer, std::move(held)});
 }
 
 void tellListener() {

@@ -12,11 +12,18 @@ namespace platform {
 
 class Layer;
 
+// A changed layer, and its address: a layer gone since (a window hidden and let go in one turn)
+// is still found by it among the places of the last frame.
+struct HeardLayer {
+  const Layer* address = nullptr;
+  std::weak_ptr<const Layer> layer;
+};
+
 // The changes heard since they were last taken, for a window that redraws only where they are.
 struct HeardChanges {
   bool wholeScreen = false;
   // Each changed layer once, in the order first heard; a layer gone since counts as expired.
-  std::vector<std::weak_ptr<const Layer>> layers;
+  std::vector<HeardLayer> layers;
 };
 
 class ScreenChanges {

@@ -125,8 +125,15 @@ Rect ScreenDamage::takeDamagedArea() {
   HeardChanges changes = ScreenChanges::takeChanges();
   Rect damaged = Rect::null();
   if (!drawnOnce_ || changes.wholeScreen) damaged = Screen::main().bounds();
-  for (const std::weak_ptr<const Layer>& heard : changes.layers) {
-    std::shared_ptr<const Layer> changed = heard.lock();
+  for (const HeardLayer& heard : changes.layers) {
+    std::shared_ptr<const Layer> changed = heard.layer.lock();
+    if (!changed) {
+      // Gone since it changed: where it was drawn, and where a layer made at its address since is.
+      for (const Places* places : {&drawnAt_, &placing_}) {
+        if (const Rect* place = placeOf(*places, heard.address)) damaged = damaged.unionWith(*place);
+      }
+      continue;
+    }
     for (const Layer* layer = changed.get(); layer; layer = layer->holder()) {
       const Rect* before = placeOf(drawnAt_, layer);
       const Rect* after = placeOf(placing_, layer);

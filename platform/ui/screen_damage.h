@@ -5,7 +5,9 @@
 // (bounds, contents larger than them, a shape's path, the shadow), cut to the bounds of the
 // layers above it that mask to them, from the presentation at each frame. A change nobody saw in
 // a layer not drawn before or after (a mask, a layer under a hidden one) counts for the nearest
-// drawn layer that holds it. While one lives, the changes heard are kept for it. Main thread only.
+// drawn layer that holds it; a changed layer gone before the frame (a window hidden and let go in one
+// turn, as an alert at the end of its fade) counts where it was drawn. While one lives, the changes
+// heard are kept for it. Main thread only.
 
 #include <memory>
 #include <utility>

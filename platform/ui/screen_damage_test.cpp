@@ -15,6 +15,8 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/layer.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_changes.h"
 #include "platform/ui/shape_layer.h"
@@ -221,6 +223,27 @@ TEST_F(ScreenDamageTest, AnAnimationUnderATransparentLayerAsksForNoFrameUntilItS
   EXPECT_TRUE(keptPictureIsWhole());
   RunLoop::main().advanceBy(0.1);
   EXPECT_FALSE(frame().isNull()) << "the spinner seen turning";
+  EXPECT_TRUE(keptPictureIsWhole());
+}
+
+// An alert tapped away fades out, and at the fade's end its window is hidden and let go in the same
+// turn, before the next frame: that frame still redraws where the alert was drawn, so the last
+// picture of its fade (title, text, buttons, half transparent) does not stay over the screen below.
+TEST_F(ScreenDamageTest, AnAlertTappedAwayLeavesNoPictureOfItsFadeOnScreen) {
+  Transaction::setDisableActions(false);
+  auto alert = std::make_shared<AlertView>("充电小贴士", "Unplug at full charge.", nullptr, "以后再说",
+                                           std::vector<std::string>{"好"});
+  alert->show();
+  RunLoop::main().advanceBy(AlertView::kFadeDuration);
+  frame();
+  ASSERT_TRUE(keptPictureIsWhole());
+  testing::UserPath person;
+  ASSERT_TRUE(person.tap("以后再说"));
+  RunLoop::main().advanceBy(AlertView::kFadeDuration / 2);
+  EXPECT_FALSE(frame().isNull()) << "a frame of the fade";
+  RunLoop::main().advanceBy(AlertView::kFadeDuration);
+  ASSERT_TRUE(AlertView::visibleAlerts().empty());
+  EXPECT_EQ(frame(), Screen::main().bounds()) << "where the alert's window was";
   EXPECT_TRUE(keptPictureIsWhole());
 }
 

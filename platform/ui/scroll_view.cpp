@@ -123,10 +123,29 @@ void ScrollView::applyOffset(Point offset) {
 }
 
 // A smaller content or a new inset brings a resting view back within its limits, as the phone
-// does when a refreshing list hands its top inset back.
+// does when a refreshing list hands its top inset back. A deceleration heading beyond the new limits
+// (the bounce toward a loading header whose load ended meanwhile) turns toward them instead.
 void ScrollView::keepOffsetWithinLimits() {
+  if (decelerating_ && motion_ && motion_->kind == MotionKind::Deceleration) {
+    bounceBackWithinLimits(motion_->to);
+    return;
+  }
   if (tracking_ || dragging_ || decelerating_ || releasing_ || isMoving()) return;
   applyOffset(clampedOffset(contentOffset()));
+}
+
+// A deceleration ends within the limits as they are when it ends: one whose end lies beyond them
+// bounces back from where the view is. Answers whether it did.
+bool ScrollView::bounceBackWithinLimits(Point end) {
+  const Point within = clampedOffset(end);
+  if (within == end) return false;
+  bounceTo(within);
+  return true;
+}
+
+void ScrollView::bounceTo(Point target) {
+  startMotion(MotionKind::Deceleration, target, zoomScale_, kAnimationDuration,
+              [](double p) { return TimingFunction::easeOut().evaluate(p); });
 }
 
 // --- Motion ----------------------------------------------------------------------------------------
@@ -158,7 +177,8 @@ void ScrollView::stepMotion() {
   double elapsed = mediaTime() - m.start;
   bool done = elapsed >= m.duration - kScrollTimeTolerance;
   double progress = done ? 1 : m.curve(std::max(0.0, elapsed / m.duration));
-  Point offset{m.from.x + (m.to.x - m.from.x) * progress, m.from.y + (m.to.y - m.from.y) * progress};
+  // The last frame lands on the end itself, which the limits were measured against.
+  Point offset = done ? m.to : Point{m.from.x + (m.to.x - m.from.x) * progress, m.from.y + (m.to.y - m.from.y) * progress};
   std::shared_ptr<View> view = m.zoomView.lock();
   if (m.kind == MotionKind::Zoom && view) {
     applyZoom(*view, m.fromScale + (m.toScale - m.fromScale) * progress, offset);
@@ -168,7 +188,10 @@ void ScrollView::stepMotion() {
   // The delegate may have stopped this motion or started another while it heard of the offset (a
   // pager that recentres itself on its last frame); then there is nothing left here to finish.
   if (stoppedMotions_ != stoppedBefore) return;
-  if (done) finishMotion();
+  if (!done) return;
+  // The bounds may have changed under a deceleration, leaving its end beyond the limits.
+  if (m.kind == MotionKind::Deceleration && bounceBackWithinLimits(offset)) return;
+  finishMotion();
 }
 
 void ScrollView::finishMotion() {

@@ -25,8 +25,11 @@
 // offset lies beyond an edge: willBeginDecelerating, didScroll on each frame of the main run
 // loop's clock, didEndDecelerating. The distance follows the deceleration rate (the velocity
 // keeps that fraction of itself each millisecond; 0 stops at once); the end is held within the
-// limits, and paging ends on a multiple of the bounds size (one page further at most). A finger
-// put down on a moving view stops it and is not passed to the content.
+// limits as they are when it comes: an inset or content size changed on the way turns it toward
+// the new limits, and an end the limits no longer hold (the bounds changed) bounces back to them,
+// so a list that hands its refreshing header's inset back during the bounce still closes it.
+// Paging ends on a multiple of the bounds size (one page further at most). A finger put down on a
+// moving view stops it and is not passed to the content.
 //
 // Nested scroll views: the innermost one that can scroll along the finger's movement takes it;
 // the others leave that touch alone.
@@ -181,6 +184,9 @@ class ScrollView : public View {
   Point clampedOffset(Point offset) const { return clampedOffset(offset, contentSize_); }
   Point clampedOffset(Point offset, Size content) const;
   void keepOffsetWithinLimits();
+  bool bounceBackWithinLimits(Point end);
+  // A deceleration that eases out over kAnimationDuration: a bounce back or a page snap.
+  void bounceTo(Point target);
   bool canDragHorizontally() const;
   bool canDragVertically() const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,38 @@ TEST_F(ScrollViewTest, AnInsetSetWhileReleasedKeepsTheBounceWithinTheNewLimits) 
 
   scroll_->setContentInset({});  // the refresh is over
   EXPECT_EQ(scroll_->contentOffset().y, 0);
+}
+
+// The refreshing list's load ends while the view still bounces toward its header, or the view grows
+// while it coasts to the end: the deceleration ends within the limits of its end, and once.
+TEST_F(ScrollViewTest, ADecelerationEndsWithinTheLimitsAsTheyAreWhenItEnds) {
+  struct Refresher : ScrollRecorder {
+    void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
+      if (scroll.contentOffset().y <= -65) scroll.setContentInset({60, 0, 0, 0});
+    }
+  };
+  auto refresher = std::make_shared<Refresher>();
+  scroll_->setDelegate(refresher);
+  drag({160, 100}, {160, 300}, 1, 0.5);
+  RunLoop::main().advanceBy(0.1);
+  ASSERT_TRUE(scroll_->isDecelerating());
+  ASSERT_LT(scroll_->contentOffset().y, -60) << "still on its way to the header";
+  scroll_->setContentInset({});  // the load is over
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(scroll_->contentOffset().y, 0);
+  EXPECT_FALSE(scroll_->isDecelerating());
+  EXPECT_EQ(std::count(refresher->calls.begin(), refresher->calls.end(), "didEndDecelerating"), 1);
+
+  scroll_->setDelegate(recorder_);
+  scroll_->setContentOffset({0, 1200});
+  drag({160, 400}, {160, 300}, 5);  // coasts to the end, 1520
+  RunLoop::main().advanceBy(0.1);
+  ASSERT_TRUE(scroll_->isDecelerating());
+  scroll_->setFrame(Rect(0, 0, 320, 600));  // the end is now 1400
+  RunLoop::main().advanceBy(10);
+  EXPECT_EQ(scroll_->contentOffset().y, 1400);
+  EXPECT_EQ(recorder_->calls.back(), "didEndDecelerating");
+  EXPECT_FALSE(scroll_->isDecelerating());
 }
 
 TEST_F(ScrollViewTest, PagingSnapsToPageMultiples) {

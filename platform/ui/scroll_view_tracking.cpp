@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/ui/scroll_view.h"
-#include "platform/ui/timing_function.h"
 
 namespace platform {
 
@@ -199,11 +198,7 @@ void ScrollView::decelerate(Point target, bool coasting) {
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
     return;
   }
-  if (!coasting || decelerationRate_ <= 0) {
-    startMotion(MotionKind::Deceleration, target, zoomScale_, kAnimationDuration,
-                [](double p) { return TimingFunction::easeOut().evaluate(p); });
-    return;
-  }
+  if (!coasting || decelerationRate_ <= 0) return bounceTo(target);
   double left = kRestDistance / distance;  // what remains of the distance at the end
   double milliseconds = std::log(left) / std::log(decelerationRate_);
   startMotion(MotionKind::Deceleration, target, zoomScale_, milliseconds / 1000,

@@ -11,6 +11,8 @@
 #include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/relaunch.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
@@ -86,6 +88,29 @@ TEST_F(WeatherShowTest, TheScreenShowsTheTableTheLoadingPictureOrTheEmptyPage) {
   EXPECT_FALSE(loading->weatherTableView().loading());
   EXPECT_EQ(loading->weatherArray().size(), 5u);
   EXPECT_EQ(loading->titleLabel().text(), "上海");
+}
+
+// A finger pulls the table past the trigger and lets go: the table springs back to the loading
+// header while the forecast is fetched again, and the answer comes before it gets there. Once still,
+// the header is closed and the today row stands at the table's top.
+TEST_F(WeatherShowTest, APullReleasedPastTheTriggerClosesItsHeaderWhenTheForecastComesDuringTheBounce) {
+  fillWeather(5, false);
+  auto screen = pushWeatherScreen();
+  WeatherRefreshTableView& table = screen->weatherTableView();
+  PleoRefreshTableHeaderView& header = table.refreshHeaderView();
+  delegate->events.clear();
+  // 200 points of finger pull the table 100 points, past the trigger at 65; the drag settles, and so
+  // the forecast is in while the clock has not moved on since the release.
+  ASSERT_TRUE(platform::testing::UserPath().drag(table, {0, 200}));
+  EXPECT_TRUE(delegate->saw("refreshed"));
+  EXPECT_TRUE(table.isDecelerating()) << "the answer came during the bounce";
+  EXPECT_EQ(header.state(), PleoRefreshTableHeaderView::kNormal);
+  ASSERT_TRUE(platform::testing::settleFor(3));
+  EXPECT_FALSE(table.isDecelerating());
+  EXPECT_EQ(table.contentInset(), platform::EdgeInsets{});
+  EXPECT_EQ(table.contentOffset().y, 0);
+  EXPECT_EQ(table.rectForRowAtIndexPath({0, WeatherRefreshTableView::kTodayRow}).minY(), table.contentOffset().y);
+  EXPECT_EQ(header.statusLabel()->text(), platform::localizedString("Pull_down_refresh"));
 }
 
 TEST_F(WeatherShowTest, TheWorseWeatherFlagFollowsTheAlertsInForce) {
