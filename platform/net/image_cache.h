@@ -79,9 +79,9 @@ class ImageCache {
   // What a write past the bound leaves, so that the files are listed again only after a quarter of
   // the bound more is written, not at every picture.
   static constexpr std::uint64_t kDiskTrimmedBytes = kDiskMaximumBytes / 4 * 3;
-  // The disk layer's files in number. A screen of pictures is some tens of files and a launch of
-  // the stock pages writes some hundreds; within the byte bound alone a host's 100-byte pictures
-  // could number 1.34 million, each taking a block of the disk and a look at every walk.
+  // The disk layer's files in number. A screen of pictures is some tens of files, and the fixture
+  // servers hold 276 pictures in all; within the byte bound alone a host's 100-byte pictures could
+  // number 1.34 million, each taking a block of the disk and a look at every walk.
   static constexpr std::size_t kDiskMaximumFiles = 8192;
   static constexpr std::size_t kDiskTrimmedFiles = kDiskMaximumFiles / 4 * 3;
   // One screen of the tallest phone, 640 × 1136 pixels of 4 bytes: what a picture costs decoded.
