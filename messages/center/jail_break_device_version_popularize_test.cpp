@@ -298,6 +298,7 @@ TEST_F(PromotionTest, PreviewsAtTheBoundOutlastAnotherStoresTrimAndTheLaunchClea
   platform::testing::relaunchProcess();
   platform::testing::clock().advance(platform::ImageCache::kDefaultMaxDiskAge + 10);
   platform::ImageCache::shared().cleanDisk();
+  ASSERT_TRUE(messages_testing::settle());
   ASSERT_FALSE(platform::files::exists(folder + "/planted2")) << "the age clean ran";
   promotion = foundWithoutAFetch();
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -245,8 +246,9 @@ std::shared_ptr<WebEngineProcess::Connection> WebEngineProcess::Connection::star
   posix_spawn_file_actions_init(&actions);
   // dup2 onto 3 clears close-on-exec there: the engine keeps that end, and only that.
   posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-  std::vector<std::string> arguments{program, "--socket", "3", "--memory-limit",
-                                     std::to_string(options.memoryLimitMegabytes)};
+  const auto cpuMilliseconds = static_cast<long long>(std::llround(options.cpuLimitSeconds * 1000));
+  std::vector<std::string> arguments{program, "--socket", "3", "--memory-limit", std::to_string(options.memoryLimitMegabytes),
+                                     "--cpu-limit-ms", std::to_string(cpuMilliseconds)};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

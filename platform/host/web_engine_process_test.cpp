@@ -115,6 +115,15 @@ long largestReapedKilobytes() {
   return usage.ru_maxrss;
 }
 
+// The processor time, user and system, of every process this test program has reaped, in seconds:
+// an engine's own reaped processes count once the engine is reaped.
+double reapedCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // A PNG of width × height pixels of one bit each, all black, as a hostile server sends it: 20000²
 // pixels fit in about 50 KB, and an engine that decodes them holds 1.6 GB. Deflated a row at a time,
 // so the test holds no more than a row.
@@ -192,10 +201,34 @@ class WebEngine : public ::testing::Test {
     web_ = std::make_shared<WebView>(Rect(0, 0, 320, 400));
     web_->setDelegate(log_);
   }
+  // A new engine with those options, and a new view on it the size of the home's ad strip.
+  void restartAsAdStrip(const WebEngineOptions& options) {
+    WebEngineProcess::stop();
+    WebEngineProcess::install(options);
+    web_ = std::make_shared<WebView>(Rect(0, 0, 320, 50));
+    web_->setDelegate(log_);
+    window_->addSubview(web_);
+  }
   void loadURL(const std::string& url) {
     URLRequest request;
     request.url = url;
     web_->loadRequest(request);
+  }
+  // Loads a hostile page, which fails as a page that cannot be loaded (the engine ended its
+  // process); the engine's process.
+  pid_t loadFailingPage(const std::string& url) {
+    loadURL(url);
+    EXPECT_TRUE(testing::settle());
+    EXPECT_EQ(log_->events, (std::vector<std::string>{"should " + url + " 5", "start", "fail -1"}));
+    return WebEngineProcess::runningProcess();
+  }
+  // The engine that ended a page's process shows the next page.
+  void expectTheNextPageShows(pid_t engine) {
+    web_->loadHTMLString("<title>Next</title>", "http://pages.example.test/");
+    ASSERT_TRUE(testing::settle());
+    EXPECT_EQ(log_->events.back(), "finish");
+    EXPECT_EQ(web_->pageTitle(), "Next");
+    EXPECT_EQ(WebEngineProcess::runningProcess(), engine);
   }
   std::string script(const std::string& text) { return web_->stringByEvaluatingJavaScriptFromString(text); }
   std::string bridgePageURL() { return "file://" + Resources::root() + "/webtest/bridge.html"; }
@@ -465,36 +498,43 @@ TEST_F(WebEngine, ALoadStopsKeepingTheProgramBusyWhenItsPageOrItsEngineGoes) {
 // any failed page does, and the engine goes on to the next page.
 TEST_F(WebEngine, APagesHugePictureCostsTheEngineThePageAndNotTheMachine) {
   constexpr unsigned kBoundMegabytes = 256;
-  WebEngineProcess::stop();
-  WebEngineProcess::install(
-      {.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .memoryLimitMegabytes = kBoundMegabytes});
-  web_ = std::make_shared<WebView>(Rect(0, 0, 320, 50));
-  web_->setDelegate(log_);
-  window_->addSubview(web_);
+  restartAsAdStrip({.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .memoryLimitMegabytes = kBoundMegabytes});
   server_.route("http://ads.example.test/huge.png",
                 testing::Reply{200, {{"Content-Type", "image/png"}}, blackOneBitPng(20000, 20000)});
   server_.route("http://ads.example.test/strip.html",
                 testing::Reply{200, {{"Content-Type", "text/html"}},
                                "<html><body style='margin:0'><img src='huge.png' width='320'></body></html>"});
-  loadURL("http://ads.example.test/strip.html");
-  ASSERT_TRUE(testing::settle());
-  EXPECT_EQ(log_->events, (std::vector<std::string>{"should http://ads.example.test/strip.html 5", "start", "fail -1"}));
-  const pid_t engine = WebEngineProcess::runningProcess();
+  const pid_t engine = loadFailingPage("http://ads.example.test/strip.html");
   ASSERT_GT(engine, 0) << "the engine itself stays";
   for (pid_t process : descendants(engine)) {
     EXPECT_LT(statusKilobytes(process, "VmRSS"), long{kBoundMegabytes} * 1024) << process;
   }
-
-  web_->loadHTMLString("<title>Next</title>", "http://pages.example.test/");
-  ASSERT_TRUE(testing::settle());
-  EXPECT_EQ(log_->events.back(), "finish");
-  EXPECT_EQ(web_->pageTitle(), "Next");
-  EXPECT_EQ(WebEngineProcess::runningProcess(), engine);
+  expectTheNextPageShows(engine);
 
   // The engine measures its processes ten times a second: one may pass the bound by what it decodes
   // in that time, never by the picture's 1.6 GB.
   WebEngineProcess::stop();
   EXPECT_LT(largestReapedKilobytes(), long{kBoundMegabytes} * 2 * 1024);
+}
+
+// A page of a hostile server whose script never ends costs the engine that page and a few seconds
+// of a core: the web process running it is ended once it has held a core for the bound, the load
+// fails as any failed page does, and the engine goes on to the next page. Before, the engine's
+// processes kept a core busy for as long as the page stood.
+TEST_F(WebEngine, APageWhoseScriptNeverEndsCostsTheEngineThePageAndAFewSeconds) {
+  constexpr double kBoundSeconds = 1;
+  WebEngineProcess::stop();  // the fixture's engine, which is no part of the figure
+  const double reapedBefore = reapedCpuSeconds();
+  restartAsAdStrip({.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .cpuLimitSeconds = kBoundSeconds});
+  server_.route("http://ads.example.test/busy.html",
+                testing::Reply{200, {{"Content-Type", "text/html"}}, "<html><body><script>while(true){}</script></body></html>"});
+  const pid_t engine = loadFailingPage("http://ads.example.test/busy.html");
+  ASSERT_GT(engine, 0) << "the engine itself stays";
+  expectTheNextPageShows(engine);
+
+  // The whole engine, its start and the second page included.
+  WebEngineProcess::stop();
+  EXPECT_LT(reapedCpuSeconds() - reapedBefore, kBoundSeconds + 3);
 }
 
 // WebKit has no run-time type information, and it runs the standard library's template code that

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/crypto/digest.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/kept_places.h"
@@ -97,7 +98,10 @@ void ImageCache::reset() {
   clearMemory();
   refusedForSize_.clear();
   refusedOrder_.clear();
-  diskBytes_.reset();
+  // A walk under way still comes back, to be ignored: its counts are of the run before.
+  diskCount_.reset();
+  trimsUnderWay_ = 0;
+  ++resets_;
   memoryEnabled_ = true;
   memoryWarnings_.reset();
 }
@@ -269,25 +273,54 @@ bool ImageCache::store(const std::string& url, std::string_view bytes) {
     return false;
   }
   if (isKept(url)) return true;  // out of the bound, which the keeping store answers for
-  // The first write of a run counts the folder, the new file with it.
-  if (diskBytes_) {
-    *diskBytes_ += bytes.size();
-  } else {
-    trimDisk(kDiskMaximumBytes);
-  }
-  if (*diskBytes_ > kDiskMaximumBytes) trimDisk(kDiskTrimmedBytes);
+  countWritten(bytes.size());
   return true;
 }
 
-// Written longest ago goes first: a file is written once, when its picture comes, and a picture
-// asked for again after it went is fetched again.
-void ImageCache::trimDisk(std::uint64_t target) {
-  const DiskTrim trim = trimOldestFirst(folder(), target);
-  if (trim.removed > 0) {
-    log("net", "the image cache's files passed " + std::to_string(kDiskMaximumBytes) + " bytes: the " +
-                   std::to_string(trim.removed) + " written longest ago are removed");
+// The first write of a run counts the folder, the new file with it. A walk under way counts what is
+// written meanwhile when it comes back.
+void ImageCache::countWritten(std::uint64_t bytes) {
+  written_.bytes += bytes;
+  ++written_.files;
+  if (trimsUnderWay_ > 0) return;
+  if (!diskCount_) {
+    trimDisk({.bytes = kDiskMaximumBytes, .files = kDiskMaximumFiles});
+    return;
   }
-  diskBytes_ = trim.bytesLeft;
+  diskCount_->bytes += bytes;
+  ++diskCount_->files;
+  if (diskCount_->bytes > kDiskMaximumBytes || diskCount_->files > kDiskMaximumFiles) {
+    trimDisk({.bytes = kDiskTrimmedBytes, .files = kDiskTrimmedFiles});
+  }
+}
+
+// Written longest ago goes first: a file is written once, when its picture comes, and a picture
+// asked for again after it went is fetched again. A folder that an older build filled with a million
+// files took the main thread seconds to walk, and the program's end waited for it; on the queue the
+// walk gives up when the background jobs are asked to finish.
+void ImageCache::trimDisk(const DiskTrimBounds& bounds) {
+  ++trimsUnderWay_;
+  trimQueue_.async([this, images = folder(), bounds, writtenBefore = written_, run = resets_] {
+    const DiskTrim trim = trimOldestFirst(images, bounds, {}, [] { return !background_work::isFinishing(); });
+    RunLoop::main().post([this, trim, writtenBefore, run] {
+      if (run == resets_) diskTrimmed(trim, writtenBefore);
+    });
+  });
+}
+
+void ImageCache::diskTrimmed(const DiskTrim& trim, DiskCount writtenBefore) {
+  --trimsUnderWay_;
+  if (trim.removed > 0) {
+    log("net", "the image cache's files passed their bound of " + std::to_string(kDiskMaximumBytes) + " bytes or " +
+                   std::to_string(kDiskMaximumFiles) + " files: the " + std::to_string(trim.removed) +
+                   " written longest ago are removed");
+  }
+  if (trim.stopped) {
+    diskCount_.reset();  // counted again at the next write
+    return;
+  }
+  diskCount_ = DiskCount{trim.bytesLeft + (written_.bytes - writtenBefore.bytes),
+                         trim.filesLeft + (written_.files - writtenBefore.files)};
 }
 
 // A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000
@@ -443,7 +476,10 @@ void ImageCache::keep(const std::string& url) {
   files::createDirectories(keptFolder());
   const std::optional<std::uint64_t> bytes = files::fileSize(cached);
   if (!files::move(cached, keptFolder() + "/" + name)) return;
-  if (diskBytes_ && bytes) *diskBytes_ -= std::min(*diskBytes_, *bytes);
+  if (diskCount_ && bytes) {
+    diskCount_->bytes -= std::min(diskCount_->bytes, *bytes);
+    diskCount_->files -= std::min<std::size_t>(diskCount_->files, 1);
+  }
 }
 
 void ImageCache::prefetchKept(const std::string& url, Kept kept) {
@@ -470,16 +506,7 @@ void ImageCache::setMemoryLayerEnabled(bool enabled) {
 }
 
 void ImageCache::cleanDisk(double maxAgeSeconds) {
-  const std::string images = folder();
-  const double oldest = nowSince1970() - maxAgeSeconds;
-  for (const std::string& name : files::list(images)) {
-    const std::string path = images + "/" + name;
-    bool isFolder = false;
-    if (!files::exists(path, &isFolder) || isFolder) continue;  // the kept pictures' folder
-    std::optional<Date> written = files::modificationDate(path);
-    if (written && written->since1970() < oldest) files::remove(path);
-  }
-  trimDisk(kDiskMaximumBytes);
+  trimDisk({.bytes = kDiskMaximumBytes, .files = kDiskMaximumFiles, .writtenBefore = nowSince1970() - maxAgeSeconds});
 }
 
 std::string ImageCache::folder() const { return Sandbox::current().cachesPath() + "/images"; }

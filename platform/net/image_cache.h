@@ -9,9 +9,11 @@
 // again at that size, which then takes its place.
 //
 // The disk layer keeps a file until it is kDefaultMaxDiskAge old (cleanDisk, which the launch runs)
-// and holds at most kDiskMaximumBytes: a picture written past that removes the files written
-// longest ago until kDiskTrimmedBytes are left, and cleanDisk trims to the bound. A picture a store
-// keeps (keep()) stands apart, out of both, until that store removes it.
+// and holds at most kDiskMaximumBytes in kDiskMaximumFiles files: a picture written past either
+// removes the files written longest ago until kDiskTrimmedBytes in kDiskTrimmedFiles are left, and
+// cleanDisk trims to the bounds. Both walk the folder on a queue of their own, never on the main
+// thread, and give up when the background jobs are asked to finish. A picture a store keeps
+// (keep()) stands apart, out of both, until that store removes it.
 //
 // The pictures come from servers, so what one costs is bounded: a picture whose header declares
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
@@ -48,8 +50,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/graphics/image.h"
+#include "platform/net/disk_trim.h"
 #include "platform/net/http_queue.h"
 
 namespace platform {
@@ -75,6 +79,11 @@ class ImageCache {
   // What a write past the bound leaves, so that the files are listed again only after a quarter of
   // the bound more is written, not at every picture.
   static constexpr std::uint64_t kDiskTrimmedBytes = kDiskMaximumBytes / 4 * 3;
+  // The disk layer's files in number. A screen of pictures is some tens of files, and the fixture
+  // servers hold 276 pictures in all; within the byte bound alone a host's 100-byte pictures could
+  // number 1.34 million, each taking a block of the disk and a look at every walk.
+  static constexpr std::size_t kDiskMaximumFiles = 8192;
+  static constexpr std::size_t kDiskTrimmedFiles = kDiskMaximumFiles / 4 * 3;
   // One screen of the tallest phone, 640 × 1136 pixels of 4 bytes: what a picture costs decoded.
   static constexpr std::size_t kScreenBytes = std::size_t{640} * 1136 * 4;
   // A few screens: more than any picture shown here (a wallpaper is one screen), far less than a
@@ -136,7 +145,8 @@ class ImageCache {
   void clearMemory();
   void setMemoryLayerEnabled(bool enabled);
   // Removes the disk files not written for maxAgeSeconds (by platform::Clock), then those written
-  // longest ago while the rest pass kDiskMaximumBytes.
+  // longest ago while the rest pass kDiskMaximumBytes or kDiskMaximumFiles; on the trim queue, so
+  // on a later turn.
   void cleanDisk(double maxAgeSeconds = kDefaultMaxDiskAge);
 
  private:
@@ -208,9 +218,17 @@ class ImageCache {
                                                ImageLoadFailure& failure);
   // Writes the picture's file; false (logged) when it cannot be written.
   bool store(const std::string& url, std::string_view bytes);
-  // Removes the files written longest ago until the folder holds at most `target` bytes, and counts
-  // what is left.
-  void trimDisk(std::uint64_t target);
+  // The disk layer's files as counted.
+  struct DiskCount {
+    std::uint64_t bytes = 0;
+    std::size_t files = 0;
+  };
+  // Counts a picture's file written, and trims the folder once it passes a bound.
+  void countWritten(std::uint64_t bytes);
+  // Removes, on the trim queue, the files the bounds leave out, those written longest ago first; the
+  // count of what is left comes back to the main loop (diskTrimmed) with what was written meanwhile.
+  void trimDisk(const DiskTrimBounds& bounds);
+  void diskTrimmed(const DiskTrim& trim, DiskCount writtenBefore);
   void refuseFromNowOn(const std::string& url);
   // Answers the requester's load on a later turn, as a download would.
   void answerLater(const void* requester, std::uint64_t token, std::function<void()> answer);
@@ -223,8 +241,12 @@ class ImageCache {
   // The layer's pictures, also those it let go of that something may still hold.
   std::map<std::string, HandedOut> handedOut_;
   std::set<std::string> refusedForSize_;
-  // The disk layer's bytes as last counted, plus those written since; unknown until first counted.
-  std::optional<std::uint64_t> diskBytes_;
+  // The disk layer's files as last counted, plus those written since; unknown until first counted.
+  std::optional<DiskCount> diskCount_;
+  DiskCount written_;  // every picture written in this run, for the count of a walk under way
+  int trimsUnderWay_ = 0;
+  std::uint64_t resets_ = 0;  // a walk's count that comes back after a reset is of the run before
+  DispatchQueue trimQueue_{"net.image-cache.trim"};  // one walk of the folder at a time, in order
   std::set<std::string> keptUrls_;  // asked to be kept in this run; earlier runs' stand in keptFolder()
   std::set<std::string> keptRequesters_;  // prefetchKept()'s requesters: one a URL, each its own URL
   std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first

@@ -300,10 +300,35 @@ TEST_F(ImageCacheLimits, TheDiskLayerLosesTheFilesWrittenLongestAgoPastItsBound)
   plantFile(folder + "/older", quarter, 9000);
   plantFile(folder + "/old", quarter, 8000);
   cache.cleanDisk();
+  ASSERT_TRUE(settle());
   EXPECT_LE(folderFileBytes(folder), ImageCache::kDiskMaximumBytes);
   EXPECT_FALSE(files::exists(folder + "/older"));
   EXPECT_TRUE(files::exists(folder + "/old"));
   EXPECT_TRUE(files::exists(folder + "/planted3"));
+}
+
+// Before, only bytes bounded the disk layer: 100,000 pictures of 100 bytes were all kept, and the
+// launch's clean walked them on the main thread, which the program's end then waited for.
+TEST_F(ImageCacheLimits, TheDiskLayerKeepsItsFilesInNumberAndWalksThemOnAnotherTurn) {
+  const std::string folder = imagesFolder();
+  ASSERT_TRUE(files::createDirectories(folder));
+  constexpr std::size_t kPlanted = ImageCache::kDiskMaximumFiles + 10;
+  const auto planted = [&folder](std::size_t i) { return folder + "/planted" + std::to_string(i); };
+  for (std::size_t i = 0; i < kPlanted; ++i) plantFile(planted(i), 100, 100000.0 - static_cast<double>(i));
+  cache.cleanDisk();
+  EXPECT_EQ(files::list(folder).size(), kPlanted) << "nothing is walked in the turn that asks";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(files::list(folder).size(), ImageCache::kDiskMaximumFiles);
+  EXPECT_FALSE(files::exists(planted(9)));
+  EXPECT_TRUE(files::exists(planted(10)));
+
+  // A picture past the count leaves the trimmed number, itself among them.
+  ASSERT_TRUE(loadServed("/one-more.png", encoded(1, 1, false)).image);
+  EXPECT_EQ(files::list(folder).size(), ImageCache::kDiskTrimmedFiles);
+  EXPECT_FALSE(files::exists(planted(kPlanted - ImageCache::kDiskTrimmedFiles)));
+  EXPECT_TRUE(files::exists(planted(kPlanted - ImageCache::kDiskTrimmedFiles + 1)));
+  cache.clearMemory();
+  EXPECT_TRUE(cache.hasCachedImage(server.url("/one-more.png")));
 }
 
 // A store that shows something only once all its pictures are in keeps them apart: other pictures
@@ -328,6 +353,7 @@ TEST_F(ImageCacheLimits, AKeptPictureOutlastsTheTrimAndTheAgeCleanUntilItsStoreR
     if (entry.is_regular_file()) plantFile(entry.path().string(), entry.file_size(), ImageCache::kDefaultMaxDiskAge + 10);
   }
   cache.cleanDisk();
+  ASSERT_TRUE(settle());
 
   cache.clearMemory();
   EXPECT_FALSE(cache.hasCachedImage(server.url("/plain.png"))) << "nobody kept it: the age clean took it";

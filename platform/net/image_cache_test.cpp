@@ -215,6 +215,7 @@ TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
   ASSERT_EQ(requester.calls, 2);
 
   cache.cleanDisk();
+  ASSERT_TRUE(settle());
   cache.clearMemory();
   EXPECT_FALSE(cache.cachedImage(server.url("/old.png")));
   EXPECT_TRUE(cache.cachedImage(server.url("/new.png")));

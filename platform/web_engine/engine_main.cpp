@@ -1,7 +1,7 @@
 // batterycare-web-engine: the web engine process. The application starts it when its first web view
-// needs an engine and hands it one end of a socket (--socket N) and its processes' memory bound
-// (--memory-limit MB); it ends when that socket closes, and takes its display server and WebKit's
-// own processes with it.
+// needs an engine and hands it one end of a socket (--socket N) and its processes' bounds on memory
+// (--memory-limit MB) and on holding a core (--cpu-limit-ms MILLISECONDS); it ends when that socket closes,
+// and takes its display server and WebKit's own processes with it.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/web_engine/engine_channel.h"
+#include "platform/web_engine/engine_cpu_bound.h"
 #include "platform/web_engine/engine_display.h"
 #include "platform/web_engine/engine_memory_bound.h"
 #include "platform/web_engine/engine_page.h"
@@ -56,8 +57,9 @@ bool engineEnded = false;
 
 class Engine {
  public:
-  Engine(int socket, unsigned memoryMegabytes)
+  Engine(int socket, unsigned memoryMegabytes, double cpuSeconds)
       : memoryBound_(memoryMegabytes),
+        cpuBound_(cpuSeconds),
         context_(memoryBound_.newContext()),
         channel_(
             socket, [this](MessageReader& message) { receive(message); }, [] { engineEnded = true; }) {
@@ -120,6 +122,7 @@ class Engine {
   }
 
   MemoryBound memoryBound_;
+  CpuBound cpuBound_;
   WebKitWebContext* context_;
   Channel channel_;
   std::map<std::uint32_t, std::unique_ptr<EnginePage>> pages_;
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
   using namespace web_engine;
   const int socket = numberArgument(argc, argv, "--socket");
   const int memoryMegabytes = numberArgument(argc, argv, "--memory-limit");
+  const int cpuMilliseconds = numberArgument(argc, argv, "--cpu-limit-ms");
   if (socket < 0) {
     std::fprintf(stderr, "batterycare-web-engine: started by the application only (--socket N)\n");
     return 2;
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
   }
   g_unix_signal_add(SIGTERM, &onTerminate, nullptr);
   g_unix_signal_add(SIGINT, &onTerminate, nullptr);
-  Engine engine(socket, memoryMegabytes > 0 ? static_cast<unsigned>(memoryMegabytes) : kDefaultMemoryLimitMegabytes);
+  Engine engine(socket, memoryMegabytes > 0 ? static_cast<unsigned>(memoryMegabytes) : kDefaultMemoryLimitMegabytes,
+                cpuMilliseconds > 0 ? cpuMilliseconds / 1000.0 : kDefaultCpuLimitSeconds);
   while (!engineEnded) g_main_context_iteration(nullptr, TRUE);
   return 0;
 }

@@ -1,13 +1,13 @@
 #include "platform/web_engine/engine_memory_bound.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
+
+#include "platform/web_engine/engine_processes.h"
 
 namespace web_engine {
 
@@ -18,26 +18,6 @@ namespace {
 constexpr guint kMeasureMilliseconds = 100;
 // How often a WebKit process measures itself (WebKit's own default is 30 s).
 constexpr double kSelfMeasureSeconds = 0.5;
-
-// The engine's child processes, whichever of its threads started them.
-std::vector<pid_t> childProcesses() {
-  std::vector<pid_t> children;
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return children;
-  while (const dirent* task = readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    std::ifstream listed(std::string("/proc/self/task/") + task->d_name + "/children");
-    for (pid_t child = 0; listed >> child;) children.push_back(child);
-  }
-  closedir(tasks);
-  return children;
-}
-
-bool isWebKitProcess(pid_t process) {
-  std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
-  std::string name;
-  return std::getline(comm, name) && name.starts_with("WebKit");
-}
 
 std::size_t residentBytes(pid_t process) {
   std::ifstream statm("/proc/" + std::to_string(process) + "/statm");
@@ -76,8 +56,7 @@ gboolean MemoryBound::onMeasure(gpointer self) {
 // WebKit hears of the end as of a crash and starts a new process for the page's next load.
 void MemoryBound::endProcessesPastTheBound() const {
   const std::size_t bound = static_cast<std::size_t>(megabytes_) << 20;
-  for (pid_t child : childProcesses()) {
-    if (!isWebKitProcess(child)) continue;
+  for (pid_t child : webKitProcesses()) {
     const std::size_t resident = residentBytes(child);
     if (resident <= bound) continue;
     kill(child, SIGKILL);

@@ -27,6 +27,10 @@ namespace web_engine {
 // another bound (--memory-limit N): a page of the program's own takes a few tens of MB, and a process
 // past the bound ends with its pages.
 inline constexpr unsigned kDefaultMemoryLimitMegabytes = 512;
+// How long one of those processes may hold a whole core without a pause, in seconds, unless the
+// application names another bound (--cpu-limit-ms N): a page of the program's own takes a fraction of
+// a second of processor time to load, and a process past the bound ends with its pages.
+inline constexpr double kDefaultCpuLimitSeconds = 5;
 
 // The most bytes one message may hold: a page picture of 2048 × 2048 pixels and its fields.
 inline constexpr std::uint32_t kMaximumMessageBytes = 2048u * 2048u * 4u + 4096u;
