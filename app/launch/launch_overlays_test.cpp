@@ -67,7 +67,7 @@ class CampaignPictureTest : public ::testing::Test {
     LaunchingImagesManager::sharedSingleton().doUpdateWithUpdateInfo(
         Value(platform::Dictionary{{"v", Value(1)}, {"c.c", campaign}}));
     ASSERT_TRUE(platform::testing::settle());
-    ASSERT_TRUE(platform::ImageCache::shared().cachedImage(server.url("/campaign.png")));
+    ASSERT_TRUE(platform::ImageCache::shared().hasCachedImage(server.url("/campaign.png")));
     application = launchProgram();
   }
   void TearDown() override { platform::testing::settle(); }

@@ -217,27 +217,47 @@ void WallpaperDetailViewController::setCurrentIndex(std::int32_t index) {
 void WallpaperDetailViewController::loadPhoto(std::int32_t index) {
   if (!isValidIndex(index) || photoViews_[static_cast<std::size_t>(index)]) return;
   const Value item = dataArray_[static_cast<std::size_t>(index)];
-  const std::string path = cachePathFor(item);
-  if (platform::files::exists(path)) {
-    const std::optional<platform::Data> bytes = platform::files::readFile(path, WallpaperURLRequest::kLargestWallpaperBytes);
-    if (auto image = bytes ? platform::Image::fromData(*bytes, 1, screenPixels()) : nullptr) {
-      auto detail = WallpaperDetailView::create(pageFrame(index), image);
-      detail->setDelegate(strongSelf());
-      theScrollView_->addSubview(detail);
-      photoViews_[static_cast<std::size_t>(index)] = detail;
-      return;
-    }
-    // A damaged cache file is no picture: it goes, and the picture is fetched again.
-    platform::log("wallpapers", "the cached wallpaper " + path + " does not decode; it is downloaded again");
-    UtilityHelper::deleteFile(path);
-  }
   const Value thumbnail = item["su"];
   auto download = WallpaperDownloadView::create(
       pageFrame(index), thumbnail.isText() ? std::optional<std::string>(thumbnail.text()) : std::nullopt);
   download->setDelegate(strongSelf());
   theScrollView_->addSubview(download);
   photoViews_[static_cast<std::size_t>(index)] = download;
+  // A cached picture shows once it is decoded; its page shows the thumbnail meanwhile, as while a
+  // download runs.
+  if (platform::files::exists(cachePathFor(item))) return decodePage(index, true);
   addRequest(index);
+}
+
+// Each of the three pages decoded its cached wallpaper on the main thread, whole (up to 4000² pixels,
+// 64 MB) before shrinking it: the decode runs on a worker, under the image cache's limit, as a page's
+// fresh download does.
+void WallpaperDetailViewController::decodePage(std::int32_t index, bool cached) {
+  const std::string path = cachePathFor(dataArray_[static_cast<std::size_t>(index)]);
+  const platform::PixelSides drawn = screenPixels();
+  std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();
+  std::weak_ptr<platform::View> page = photoView(index);
+  pageDecodes_.ask(
+      path,
+      [path, drawn]() -> std::shared_ptr<platform::Image> {
+        const std::optional<platform::Data> bytes = platform::files::readFile(path, WallpaperURLRequest::kLargestWallpaperBytes);
+        return bytes ? platform::ImageCache::decodeWithinLimit(*bytes, 1, drawn) : nullptr;
+      },
+      [weakPager, page, index, cached](const std::shared_ptr<platform::Image>& image) {
+        auto pager = weakPager.lock();
+        if (!pager || page.expired() || pager->photoView(index) != page.lock()) return;  // the page went meanwhile
+        if (image) return pager->showPicture(index, image);
+        if (cached) pager->cachedPictureFailed(index);
+      });
+}
+
+// A damaged or oversized cache file is no picture: it goes, and the picture is fetched again.
+void WallpaperDetailViewController::cachedPictureFailed(std::int32_t index) {
+  const std::string path = cachePathFor(dataArray_[static_cast<std::size_t>(index)]);
+  platform::log("wallpapers", "the cached wallpaper " + path + " does not decode; it is downloaded again");
+  UtilityHelper::deleteFile(path);
+  addRequest(index);
+  if (index == currentIndex_) downloadCurrentImageIfNeeded(index);
 }
 
 void WallpaperDetailViewController::addRequest(std::int32_t index) {
@@ -283,9 +303,10 @@ void WallpaperDetailViewController::dropRequest(WallpaperURLRequest& request) {
 
 void WallpaperDetailViewController::downloadCurrentImageIfNeeded(std::int32_t index) {
   auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index));
-  if (!download || download->hasLoad()) return;
+  WallpaperURLRequest* request = requestFor(index);
+  if (!download || download->hasLoad() || !request) return;  // no request: its cached picture is decoding
   download->setHasLoad(true);
-  if (WallpaperURLRequest* request = requestFor(index)) request->startLoading();
+  request->startLoading();
 }
 
 void WallpaperDetailViewController::setSaveAndShareEnabled(bool enabled) {
@@ -331,14 +352,14 @@ void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLReque
     photoViews_[static_cast<std::size_t>(index)].reset();  // the file stays in the cache
     return;
   }
-  showDownloadedPicture(index, bytes);
+  if (index == currentIndex_ && shareData_) fillShareImage(*shareData_, bytes);
+  decodePage(index, false);
 }
 
-void WallpaperDetailViewController::showDownloadedPicture(std::int32_t index, const platform::Data& bytes) {
+void WallpaperDetailViewController::showPicture(std::int32_t index, const std::shared_ptr<platform::Image>& image) {
   auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index));
-  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes, 1, screenPixels());
-  if (!image) return;
-  if (index == currentIndex_ && shareData_) fillShareImage(*shareData_, bytes);
+  if (!download) return;
+  download->setDelegate({});
   auto detail = WallpaperDetailView::create(pageFrame(index), image);
   detail->setDelegate(strongSelf());
   theScrollView_->insertSubviewAbove(detail, download.get());

@@ -28,6 +28,7 @@
 #include "appearance/wallpapers/wallpaper_preview_views.h"
 #include "appearance/wallpapers/wallpaper_url_request.h"
 #include "messages/share/share_data.h"
+#include "platform/foundation/shared_work.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/action_sheet.h"
@@ -130,7 +131,11 @@ class WallpaperDetailViewController : public platform::ViewController,
   WallpaperURLRequest* requestFor(std::int32_t index) const;
   void dropRequest(WallpaperURLRequest& request);
   void addRequest(std::int32_t index);
-  void showDownloadedPicture(std::int32_t index, const platform::Data& bytes);
+  // Decodes the page's cached file off the main thread and shows it; a cached file that does not
+  // decode is downloaded again, a download that does not decode leaves its page as it is.
+  void decodePage(std::int32_t index, bool cached);
+  void showPicture(std::int32_t index, const std::shared_ptr<platform::Image>& image);
+  void cachedPictureFailed(std::int32_t index);
   void setSaveAndShareEnabled(bool enabled);
   void startLoadMoreImage();
   void fetchWallpaperReturn(const platform::Dictionary& info);
@@ -166,5 +171,6 @@ class WallpaperDetailViewController : public platform::ViewController,
   std::shared_ptr<CvnShareData> shareData_;
   bool showScoreAlert_ = false;
   std::shared_ptr<platform::ActionSheet> previewSheet_;
+  platform::SharedWork<std::shared_ptr<platform::Image>> pageDecodes_;  // the pages' pictures, a file at a time
   std::vector<platform::ScopedObservation> observations_;
 };

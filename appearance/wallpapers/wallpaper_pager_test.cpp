@@ -7,6 +7,7 @@
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "messages/share/share_data.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/services/chat_app.h"
@@ -78,7 +79,7 @@ class WallpaperPager : public WallpaperScreenTest {
   }
 };
 
-TEST_F(WallpaperPager, ACachedPictureShowsAtOnceWithoutARequestAndOnlyTheShownPageDownloads) {
+TEST_F(WallpaperPager, ACachedPictureShowsWithoutARequestAndOnlyTheShownPageDownloads) {
   Array items = pictureItems(5);
   {
     auto first = present(items, 2);
@@ -90,7 +91,7 @@ TEST_F(WallpaperPager, ACachedPictureShowsAtOnceWithoutARequestAndOnlyTheShownPa
   }
   const int asked = server.hits("/wp/full-2@2x.jpg");
   auto again = present(items, 2);
-  EXPECT_NE(std::dynamic_pointer_cast<WallpaperDetailView>(again->photoView(2)), nullptr);
+  EXPECT_TRUE(downloaded(*again, 2));
   EXPECT_EQ(server.hits("/wp/full-2@2x.jpg"), asked);
   EXPECT_EQ(again->photoView(0), nullptr);
   EXPECT_EQ(again->photoView(4), nullptr);
@@ -263,8 +264,27 @@ TEST_F(WallpaperPager, ALargeWallpaperIsShownAtTheScreensPixelsAndSavedWhole) {
   // A pager opened again builds the page from the cached file, at the screen's pixels too.
   pager->dismissViewController(false);
   auto again = present(items, 0);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(shownSides(*again), (std::pair{1136, 1136}));
   EXPECT_EQ(server.hits("/wp/large.jpg"), 1);
+}
+
+// A wallpaper past the image cache's limit: the pager decoded a cached one whole on the main thread
+// (64 MB for 4000²), and a download of one was kept though its page refused to show it.
+TEST_F(WallpaperPager, AWallpaperPastThePictureLimitIsNeitherDecodedNorKept) {
+  const std::string huge = platform::testing::greyPng(4000, 4000);
+  server.route("/wp/huge.png", platform::testing::Reply{.body = huge});
+  const Array items = pictureItems(1, "/wp/huge.png");
+  const std::string path = WallpaperDetailViewController::cachePathFor(items[0]);
+  ASSERT_TRUE(platform::files::writeFile(path, huge));
+  platform::LogCapture log;
+  auto pager = present(items, 0);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(log.contains("refusing a picture of 4000 x 4000 pixels")) << "judged by its header, not decoded";
+  EXPECT_EQ(std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0)), nullptr);
+  EXPECT_EQ(server.hits("/wp/huge.png"), 1) << "the cached file went and the picture was asked again";
+  EXPECT_FALSE(platform::files::exists(path)) << "a download past the limit is not kept";
+  EXPECT_TRUE(log.contains("was not downloaded: the answer is no picture this program shows"));
 }
 
 TEST_F(WallpaperPager, TheFifthSaveOfADayRaisesTheRatingPromptOnBack) {

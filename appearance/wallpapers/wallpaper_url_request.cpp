@@ -6,6 +6,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/loggable_url.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void WallpaperURLRequest::requestFinished(platform::HttpRequest& request) {
     return;
   }
   const std::optional<std::string> bytes = platform::files::readText(tempPath_, kLargestWallpaperBytes);
-  if (!bytes || !platform::Image::canDecode(*bytes)) {
+  // A picture past the limit a page decodes under would be kept and never shown.
+  if (!bytes || !platform::Image::canDecode(*bytes) || platform::ImageCache::declaresTooManyPixels(*bytes)) {
     UtilityHelper::deleteFile(tempPath_);
     fail("the answer is no picture this program shows");
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -32,10 +33,17 @@ std::string blacklistLanguage(const platform::Value& names, const platform::Valu
 // points, so a bigger picture only costs its decode.
 constexpr std::int64_t kMostIconPixels = 1024 * 1024;
 
+// The most bytes an icon file may have: the stock list's icons are about 3 KB, and a noisy 1024²
+// picture of 3 MB drawn at 36 points costs its decode and shows nothing more.
+constexpr std::uint64_t kMostIconBytes = 256 * 1024;
+
 // Why the icon file is not drawn, or nothing when it may be. A file that does not read or whose
 // header does not read is left to the picture's own decode, which draws nothing for it.
 std::string iconRefusal(const std::string& path) {
   if (path.empty()) return {};
+  if (const std::optional<std::uint64_t> size = platform::files::fileSize(path); size && *size > kMostIconBytes) {
+    return "its " + std::to_string(*size) + " bytes pass the " + std::to_string(kMostIconBytes) + " an icon file may have";
+  }
   const std::optional<std::string> bytes = platform::files::readText(path, platform::kImageFileMaximumBytes);
   if (!bytes) return {};
   const std::optional<platform::PixelSides> sides = platform::Image::headerSides(*bytes);

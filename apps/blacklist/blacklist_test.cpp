@@ -286,8 +286,8 @@ TEST_F(BlacklistDetectorTest, AStoredListOverTheBoundIsDroppedAsItLoads) {
 }
 
 // A list at its bound whose entries all name one scheme shows one app; the icons are judged by the
-// sides their files declare, the "@2x" file beside the named one included.
-TEST_F(BlacklistDetectorTest, OneAppPerSchemeAndIconsDeclaringMorePixelsThanAnIconNeedsAreRefused) {
+// sides their files declare and by their files' bytes, the "@2x" file beside the named one included.
+TEST_F(BlacklistDetectorTest, OneAppPerSchemeAndIconsOfMorePixelsOrBytesThanAnIconNeedsAreRefused) {
   const std::string folder = platform::testing::homePath() + "/Documents/remoteBlackList/remoteblacklist.bundle";
   useList(Value(platform::Array(RemoteBlackListHelper::kMostBlacklistEntries, blacklistEntry("weixin://", "Chat", "a"))));
   platform::files::writeFile(folder + "/a.jpg", pngHeader(4000, 4000));
@@ -299,6 +299,17 @@ TEST_F(BlacklistDetectorTest, OneAppPerSchemeAndIconsDeclaringMorePixelsThanAnIc
     EXPECT_TRUE(apps[0].iconPath.ends_with("mbAppInfoPlaceholder@2x.png")) << apps[0].iconPath;
     EXPECT_TRUE(log.contains("an icon is refused, its 4000 x 4000 pixels pass the 1048576 an icon may have: a"));
   }
+  // A picture of few pixels is bounded by its file too: a noisy one costs its decode whatever it shows.
+  const auto padded = [](std::string header, std::size_t bytes) { return header.append(bytes - header.size(), '\0'); };
+  constexpr std::size_t kMostBytes = 256 * 1024;
+  {
+    platform::files::writeFile(folder + "/a.jpg", padded(pngHeader(1024, 1024), kMostBytes + 1));
+    platform::LogCapture log;
+    const std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_TRUE(apps[0].iconPath.ends_with("mbAppInfoPlaceholder@2x.png")) << apps[0].iconPath;
+    EXPECT_TRUE(log.contains("an icon is refused, its 262145 bytes pass the 262144 an icon file may have: a"));
+  }
 
   struct Case {
     std::string one, twoX;
@@ -306,7 +317,9 @@ TEST_F(BlacklistDetectorTest, OneAppPerSchemeAndIconsDeclaringMorePixelsThanAnIc
   };
   for (const Case& c : {Case{pngHeader(1024, 1024), "", true}, Case{pngHeader(1025, 1024), "", false},
                         Case{pngHeader(1, 1048577), "", false}, Case{pngHeader(120, 120), pngHeader(120, 120), true},
-                        Case{pngHeader(120, 120), pngHeader(4000, 4000), false}, Case{"", pngHeader(2000, 2000), false}}) {
+                        Case{pngHeader(120, 120), pngHeader(4000, 4000), false}, Case{"", pngHeader(2000, 2000), false},
+                        Case{padded(pngHeader(120, 120), kMostBytes), "", true},
+                        Case{pngHeader(120, 120), padded(pngHeader(120, 120), kMostBytes + 1), false}}) {
     useList(Value::array({blacklistEntry("weixin://", "Chat", "b"), blacklistEntry("weixin://x", "Again", "b"),
                           blacklistEntry("WEIXIN://", "Again", "b")}));
     platform::files::remove(folder + "/b.jpg");

@@ -238,19 +238,24 @@ platform::PixelSides appModuleDataSource::iconPixelsDrawn() {
 }
 
 // Only a decode finds pixel data that does not inflate, and a file kept with it would draw no icon
-// where the item's older or built-in one showed; it is decoded at the size the grid draws it.
-bool appModuleDataSource::onPictureDownloadComplete(const platform::Data& data, const std::string& path) {
-  if (data.empty() || !platform::ImageCache::decodeWithinLimit(data, 1, iconPixelsDrawn())) {
-    platform::log("apps", "module icon: the download is not a picture, not kept");
-    return false;
-  }
-  std::string error;
-  if (!platform::files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                        &error)) {
-    return false;
-  }
-  postNotification(1);
-  return true;
+// where the item's older or built-in one showed; it is decoded at the size the grid draws it, on a
+// worker, as a server's picture is.
+void appModuleDataSource::onPictureDownloadComplete(platform::Data data, const std::string& path) {
+  const platform::PixelSides drawn = iconPixelsDrawn();
+  iconJudges_.ask(
+      path,
+      [data = std::move(data), path, drawn] {
+        if (data.empty() || !platform::ImageCache::decodeWithinLimit(data, 1, drawn)) {
+          platform::log("apps", "module icon: the download is not a picture, not kept");
+          return false;
+        }
+        std::string error;
+        return platform::files::writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &error);
+      },
+      [this](const bool& written) {
+        if (written) postNotification(1);
+      });
 }
 
 void appModuleDataSource::postNotification(int type) {

@@ -23,6 +23,7 @@
 
 #include "net/request/http_request_with_asi.h"
 #include "platform/foundation/observer_list.h"
+#include "platform/foundation/shared_work.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/image.h"
 
@@ -143,7 +144,9 @@ class appModuleDataSource final : private kHttpRequestDelegate {
 
   // --- Icon download (tests reach it too) ---------------------------------------------------------
   void addDownloadPictureTask(const std::string& url, const std::string& path);
-  bool onPictureDownloadComplete(const platform::Data& data, const std::string& path);
+  // Judges the downloaded icon by a decode at the grid's pixels and writes it, off the main thread;
+  // the grid is told (kUpdateNotification) once it is written.
+  void onPictureDownloadComplete(platform::Data data, const std::string& path);
   const std::map<std::string, std::string>& downloadPictureTaskMap() const { return downloadPictureTaskMap_; }
   static std::string iconFolder(int moduleId);
   static void createFullPathDirectory(const std::string& path);
@@ -179,5 +182,6 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   bool isDownloadFileversionFileComplete_ = false;
   platform::Value pluglistDictionary_;
   platform::Value filesversionDictionary_;
+  platform::SharedWork<bool> iconJudges_;  // the downloaded icons' judging decodes, a file at a time
   platform::ScopedObservation versionListObservation_;
 };

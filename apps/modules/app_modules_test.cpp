@@ -170,6 +170,9 @@ TEST_F(ModulesTest, TheWeChatIconIsTheCachedPictureAtTheSizeAskedFor) {
   platform::ImageCache::shared().prefetch(url, &kept, [&kept] { kept = true; });
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_TRUE(kept);
+  // The look-up reads no file: the icon is the cache's once a load decoded it.
+  platform::ImageCache::shared().load(url, {140, 140}, &kept, [](std::shared_ptr<platform::Image>) {});
+  ASSERT_TRUE(platform::testing::settle());
   std::shared_ptr<platform::Image> icon = weChat().getWeChatIconImage({140, 140});
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->pixelWidth(), 140);

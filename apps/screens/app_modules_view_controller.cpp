@@ -13,6 +13,7 @@
 #include "net/config/app_check_versions_manage.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -228,7 +230,7 @@ void AppModulesViewController::addModuleButton(double x, double y, int index) {
                                             UIImage_Skin::imageForName(WeChatShowData::kDefaultIcon));
     button->addSubview(icon);
   } else {
-    button->setBackgroundImage(getAppModuleIcon(item), platform::ControlState::kNormal);
+    showAppModuleIcon(item, button);
   }
   iconButtonsMap_[moduleId] = button;
   button->setTag(kButtonTagBase + index);
@@ -260,15 +262,26 @@ void AppModulesViewController::addModuleButton(double x, double y, int index) {
   }
 }
 
-std::shared_ptr<const platform::Image> AppModulesViewController::getAppModuleIcon(const Value& item) {
+// A module's downloaded icon is a server's picture: decoded off the main thread, under the image
+// cache's limit, as the download that kept it was judged.
+void AppModulesViewController::showAppModuleIcon(const Value& item, const std::shared_ptr<platform::Button>& button) {
   const platform::PixelSides drawn = appModuleDataSource::iconPixelsDrawn();
   if (appModuleDataSource::getAppModuleItemId(item) == appModuleDataSource::kWeChatId) {
-    return WeChatShowData::sharedSingleton().getWeChatIconImage(drawn);
+    return button->setBackgroundImage(WeChatShowData::sharedSingleton().getWeChatIconImage(drawn), platform::ControlState::kNormal);
   }
   bool isResources = false;
   std::optional<std::string> path = modules().getAppModuleItemIconFilePath(item, &isResources, nullptr, true);
-  if (!path) return nullptr;
-  return isResources ? UIImage_Skin::imageForName(*path) : platform::Image::fromFile(*path, drawn);
+  if (!path) return;
+  if (isResources) return button->setBackgroundImage(UIImage_Skin::imageForName(*path), platform::ControlState::kNormal);
+  iconDecodes_.ask(
+      *path,
+      [file = *path, drawn]() -> std::shared_ptr<platform::Image> {
+        const std::optional<std::string> bytes = platform::files::readText(file, platform::kImageFileMaximumBytes);
+        return bytes && !platform::ImageCache::declaresTooManyPixels(*bytes) ? platform::Image::fromFile(file, drawn) : nullptr;
+      },
+      [weakButton = std::weak_ptr<platform::Button>(button)](const std::shared_ptr<platform::Image>& icon) {
+        if (auto shown = weakButton.lock()) shown->setBackgroundImage(icon, platform::ControlState::kNormal);
+      });
 }
 
 platform::Button* AppModulesViewController::buttonForModule(int moduleId) const {

@@ -17,6 +17,7 @@
 
 #include "apps/screens/app_module_preview_view_controller.h"
 #include "platform/foundation/observer_list.h"
+#include "platform/foundation/shared_work.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -91,7 +92,9 @@ class AppModulesViewController : public platform::ViewController,
   void rightButtonPressed();
   void createLineButtons(double y, int count, int startIndex);
   void addModuleButton(double x, double y, int index);
-  std::shared_ptr<const platform::Image> getAppModuleIcon(const platform::Value& item);
+  // Gives the button the module's icon: a built-in one at once, a downloaded one once its file is
+  // decoded off the main thread (no picture until then).
+  void showAppModuleIcon(const platform::Value& item, const std::shared_ptr<platform::Button>& button);
   void openSystemModule(int moduleId);
   void showPreview(const platform::Value& item, int index, bool isNew, bool installed);
   void clearNewMark(const platform::Value& item, int index);
@@ -111,6 +114,7 @@ class AppModulesViewController : public platform::ViewController,
   bool isRefreshViewOver_ = true;
   bool previewOpen_ = false;
   std::weak_ptr<AppModulePreviewViewController> preview_;
+  platform::SharedWork<std::shared_ptr<platform::Image>> iconDecodes_;  // the downloaded icons, a file at a time
   platform::ScopedObservation weChatObservation_;
   platform::ScopedObservation moduleObservation_;
   platform::ScopedObservation versionObservation_;

@@ -104,9 +104,9 @@ bool BigImageViewController::formsURL(const std::string& text) {
   });
 }
 
-std::shared_ptr<const platform::Image> BigImageViewController::placeholderForPage(int page) const {
-  if (page >= static_cast<int>(arrSmallImageURLs_.size())) return nullptr;
-  return arrBigWaitImgs_[page]->cachedPictureFitted(arrSmallImageURLs_[page]);
+void BigImageViewController::showPlaceholderForPage(int page) {
+  if (page >= static_cast<int>(arrSmallImageURLs_.size())) return;
+  arrBigWaitImgs_[page]->showCachedPictureFitted(arrSmallImageURLs_[page]);
 }
 
 void BigImageViewController::loadPage(int page) {
@@ -114,7 +114,8 @@ void BigImageViewController::loadPage(int page) {
   wait.setBIsEnable(true);
   wait.setImageStatus(ImageWaitView::kLoading);
   wait.startActivityAnimation();
-  wait.setImageWithURL(arrBigImageURLs_[page], placeholderForPage(page));
+  wait.setImageWithURL(arrBigImageURLs_[page]);
+  showPlaceholderForPage(page);
 }
 
 void BigImageViewController::showNumIndexImage(int page) {

@@ -74,8 +74,8 @@ class BigImageViewController : public platform::ViewController,
   // the page control, laid out for the orientation; the offset is left to the caller.
   void buildPages(const platform::Color& background);
   virtual std::shared_ptr<ImageWaitView> makeWaitView(const platform::Rect& frame) const;
-  // What a page shows while its big picture loads.
-  virtual std::shared_ptr<const platform::Image> placeholderForPage(int page) const;
+  // Shows what a page shows while its big picture loads: its cached small picture.
+  virtual void showPlaceholderForPage(int page);
   double pagePitch() const;
 
   std::vector<std::string> arrSmallImageURLs_, arrBigImageURLs_;

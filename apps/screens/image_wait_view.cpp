@@ -48,10 +48,18 @@ ImageWaitView::ImageWaitView(const platform::Rect& frame) : View(frame) {
   }
 }
 
-ImageWaitView::~ImageWaitView() { platform::ImageCache::shared().cancel(this); }
+ImageWaitView::~ImageWaitView() {
+  platform::ImageCache::shared().cancel(this);
+  platform::ImageCache::shared().cancel(&fittedRequester_);
+}
 
-std::shared_ptr<const platform::Image> ImageWaitView::cachedPictureFitted(const std::string& url) const {
-  return platform::ImageCache::shared().cachedImageFitted(url, UIImageView_MyWebCache::pixelsShown(*this));
+void ImageWaitView::showCachedPictureFitted(const std::string& url) {
+  std::weak_ptr<View> weak = weak_from_this();
+  platform::ImageCache::shared().loadFitted(url, UIImageView_MyWebCache::pixelsShown(*this), &fittedRequester_,
+                                            [weak](std::shared_ptr<platform::Image> image) {
+                                              auto self = std::static_pointer_cast<ImageWaitView>(weak.lock());
+                                              if (self && self->imageStatus_ != kLoaded) self->setTransitImage(image);
+                                            });
 }
 
 void ImageWaitView::setImageWithURL(const std::string& url, std::shared_ptr<const platform::Image> placeholder) {

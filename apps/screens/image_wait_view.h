@@ -48,9 +48,10 @@ class ImageWaitView : public platform::View {
   ~ImageWaitView() override;
 
   void setImageWithURL(const std::string& url, std::shared_ptr<const platform::Image> placeholder = nullptr);
-  // The cached picture at the URL, decoded no larger than it fills when fitted inside this view's
-  // pixels; null when the cache holds none.
-  std::shared_ptr<const platform::Image> cachedPictureFitted(const std::string& url) const;
+  // Shows the cached picture at the URL, no larger than it fills when fitted inside this view's
+  // pixels, until the view's own picture is shown: a turn later, its file decoded off the main
+  // thread; nothing when the cache holds none or the view's picture came first.
+  void showCachedPictureFitted(const std::string& url);
   // A picture among the application's resources, shown as a finished load; one that is missing
   // counts as a failed load.
   void setImageWithNmae(const std::string& name);
@@ -102,4 +103,5 @@ class ImageWaitView : public platform::View {
   bool bIsAnimation_ = false;
   bool bIsEnable_ = false;
   bool isShowInCenter_ = false;
+  char fittedRequester_ = 0;  // the image cache's requester of the cached picture shown meanwhile
 };

@@ -82,11 +82,8 @@ void IntroductionBigImageViewController::loadPage(int page, bool shown) {
   wait.setImageStatus(ImageWaitView::kLoading);
   wait.startActivityAnimation();
   if (shown && !item.url.empty()) {
-    std::shared_ptr<const platform::Image> small;
-    if (!item.smallUrl.empty()) {
-      small = wait.cachedPictureFitted(item.smallUrl);
-    }
-    wait.setImageWithURL(item.url, small);
+    wait.setImageWithURL(item.url);
+    if (!item.smallUrl.empty()) wait.showCachedPictureFitted(item.smallUrl);
     return;
   }
   wait.setImageWithNmae(item.name);

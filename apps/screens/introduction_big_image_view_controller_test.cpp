@@ -95,7 +95,8 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   platform::Screen::setMainBounds({320, 480});
   platform::testing::HttpTestServer server;
   const std::string shot = *platform::files::readText(platform::testing::resourcesPath() + "/IntroductionMaskLayer2@2x.png");
-  server.route("/intro/big.png", Reply{200, {{"Content-Type", "image/png"}}, shot});
+  // The big picture fails at first, so that the small one is seen: it comes a turn after the ask.
+  server.route("/intro/big.png", Reply{404, {}, "gone"});
   // A small picture larger than the page is decoded at the pixels it fills fitted inside the page.
   server.route("/intro/small.png", Reply{200, {{"Content-Type", "image/png"}}, platform::testing::greyPng(1280, 1920)});
   bool cached = false;
@@ -110,6 +111,8 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   auto owner = std::make_shared<IntroductionPagerOwner>();
   auto pager = openIntroductionPager(items, 1, owner);
   EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 2);
+  EXPECT_FALSE(pager->waitViews()[1]->imageView().image()) << "no file is decoded in the asking turn";
+  ASSERT_TRUE(platform::testing::settle());
   std::shared_ptr<const platform::Image> small = pager->waitViews()[1]->imageView().image();
   ASSERT_TRUE(small) << "the small picture meanwhile";
   // The page is the application's frame, 320 x 460 points: fitted, the picture is 614 pixels wide,
@@ -118,9 +121,12 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   EXPECT_EQ(small->pixelHeight(), 921);
   EXPECT_EQ(small->size(), (platform::Size{1280, 1920}));
   EXPECT_EQ(pager->waitViews()[2]->imageStatus(), 3) << "a neighbour comes by name";
+  server.route("/intro/big.png", Reply{200, {{"Content-Type", "image/png"}}, shot});
+  pager->showNumIndexImage(1);
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 3);
-  EXPECT_EQ(server.hits("/intro/big.png"), 1);
+  EXPECT_NE(pager->waitViews()[1]->imageView().image(), small);
+  EXPECT_EQ(server.hits("/intro/big.png"), 2) << "the failed ask, and the one as the page showed again";
 }
 
 }  // namespace

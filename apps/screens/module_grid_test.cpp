@@ -331,7 +331,7 @@ TEST(ModuleGridScreenshot, APictureOfTheViewsBoundsOverAClearFill) {
 }
 
 // A downloaded icon was decoded whole for its button of 70 points: a file of 1000 x 1000 pixels held
-// 4 MB for the 140 x 140 it draws.
+// 4 MB for the 140 x 140 it draws. It is decoded off the main thread, as the grid is built.
 TEST_F(ModuleGridTest, ADownloadedIconIsDecodedAtItsButtonsPixels) {
   const std::string folder = appModuleDataSource::iconFolder(MakerAppIds::kWeather);
   appModuleDataSource::createFullPathDirectory(folder);
@@ -339,6 +339,8 @@ TEST_F(ModuleGridTest, ADownloadedIconIsDecodedAtItsButtonsPixels) {
   show();
   platform::Button* button = grid_->buttonForModule(MakerAppIds::kWeather);
   ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->backgroundImageForState(platform::ControlState::kNormal)) << "decoded off the building turn";
+  ASSERT_TRUE(platform::testing::settle());
   std::shared_ptr<const platform::Image> icon = button->backgroundImageForState(platform::ControlState::kNormal);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->pixelWidth(), 70 * platform::Screen::main().scale());

@@ -208,6 +208,7 @@ TEST_F(PictureViewsTest, GalleryShowsTheSmallPictureAtThePagesPixelsWhileItsOwnL
     ASSERT_TRUE(kept);
     auto gallery = BigImageViewController::create({small}, {server_.url("/shot/missing.png")}, 0, "1");
     window_->setRootViewController(gallery);
+    ASSERT_TRUE(platform::testing::settle());
     std::shared_ptr<const platform::Image> shown = gallery->waitViews()[0]->imageView().image();
     ASSERT_TRUE(shown) << height;
     EXPECT_EQ(shown->pixelWidth(), 640) << height;

@@ -78,10 +78,14 @@ void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
 void UIView_WebCache::setCachedImageWithURL(const std::optional<std::string>& url,
                                             std::shared_ptr<const platform::Image> placeholder) {
   image_ = std::move(placeholder);
-  if (!url) return;
-  if (auto cached = platform::ImageCache::shared().cachedImage(*url, UIImageView_MyWebCache::pixelsShown(*this))) {
-    image_ = cached;
-  }
+  if (!url) return cancelCurrentImageLoad();
+  std::weak_ptr<View> weak = weak_from_this();
+  platform::ImageCache::shared().loadCached(*url, UIImageView_MyWebCache::pixelsShown(*this), this,
+                                            [weak](std::shared_ptr<platform::Image> image) {
+                                              if (auto alive = std::static_pointer_cast<UIView_WebCache>(weak.lock())) {
+                                                alive->webImageManagerDidFinishWithImage(std::move(image));
+                                              }
+                                            });
 }
 
 void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,

@@ -138,26 +138,37 @@ TEST_F(WebImageTest, AFailedLoadKeepsThePlaceholderAndIsNotRetried) {
 TEST_F(WebImageTest, RoundedViewSavesTrafficWithTheCacheOnly) {
   auto rounded = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
   rounded->setImageWithURL(server_.url("/a.png"), placeholder_, true);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(rounded->image(), placeholder_);
-  EXPECT_FALSE(pending(rounded.get()));
+  EXPECT_TRUE(server_.requests().empty());
   rounded->setImageWithURL(server_.url("/a.png"), placeholder_, false);
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(rounded->image(), placeholder_);
-  rounded->setImageWithURL(server_.url("/a.png"), placeholder_, true);
-  EXPECT_EQ(rounded->image()->pixelWidth(), 3) << "now cached";
+  rounded.reset();
+  platform::ImageCache::shared().clearMemory();
+  auto another = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
+  another->setImageWithURL(server_.url("/a.png"), placeholder_, true);
+  EXPECT_EQ(another->image(), placeholder_) << "the file is read a turn later";
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(another->image()->pixelWidth(), 3) << "now cached on disk";
   EXPECT_TRUE(server_.requests().size() == 1u);
 }
 
-TEST_F(WebImageTest, AfterClearingMemoryEveryLookUpReadsTheDisk) {
+TEST_F(WebImageTest, AfterClearingMemoryEveryLoadReadsTheDisk) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), nullptr);
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(view_->image(), nullptr);
   ImageCacheClearMemory();
   platform::ImageCache& cache = platform::ImageCache::shared();
-  std::shared_ptr<platform::Image> first = cache.cachedImage(server_.url("/a.png"));
-  std::shared_ptr<platform::Image> second = cache.cachedImage(server_.url("/a.png"));
+  EXPECT_FALSE(cache.cachedImage(server_.url("/a.png"))) << "a look-up reads no file";
+  std::shared_ptr<platform::Image> first, second;
+  cache.load(server_.url("/a.png"), &first, [&first](std::shared_ptr<platform::Image> image) { first = std::move(image); });
+  ASSERT_TRUE(platform::testing::settle());
+  cache.load(server_.url("/a.png"), &second, [&second](std::shared_ptr<platform::Image> image) { second = std::move(image); });
+  ASSERT_TRUE(platform::testing::settle());
   ASSERT_TRUE(first && second);
   EXPECT_NE(first, second) << "two reads of the disk, nothing kept in memory";
+  EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 }  // namespace

@@ -32,9 +32,8 @@ std::string_view textOf(const Data& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Whether the header declares more pixels than a picture may have. A header that does not read is
-// left to the decoder to refuse.
-bool declaresTooManyPixels(std::string_view bytes) {
+// A header that does not read is left to the decoder to refuse.
+bool overPixelLimit(std::string_view bytes) {
   std::optional<PixelSides> sides = Image::headerSides(bytes);
   if (!sides || sides->width <= kPictureMaximumPixels / sides->height) return false;
   log("net", "refusing a picture of " + std::to_string(sides->width) + " x " + std::to_string(sides->height) +
@@ -70,7 +69,7 @@ ImageCache& ImageCache::shared() {
 }
 
 std::shared_ptr<Image> ImageCache::decodeWithinLimit(std::string_view bytes, double scale) {
-  return declaresTooManyPixels(bytes) ? nullptr : Image::fromData(bytes, scale);
+  return overPixelLimit(bytes) ? nullptr : Image::fromData(bytes, scale);
 }
 
 std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale) {
@@ -78,12 +77,14 @@ std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double s
 }
 
 std::shared_ptr<Image> ImageCache::decodeWithinLimit(std::string_view bytes, double scale, PixelSides drawn) {
-  return declaresTooManyPixels(bytes) ? nullptr : Image::fromData(bytes, scale, drawn);
+  return overPixelLimit(bytes) ? nullptr : Image::fromData(bytes, scale, drawn);
 }
 
 std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn) {
   return decodeWithinLimit(textOf(bytes), scale, drawn);
 }
+
+bool ImageCache::declaresTooManyPixels(std::string_view bytes) { return overPixelLimit(bytes); }
 
 PixelSides ImageCache::pixelsDrawn(Size points, double scale) {
   // A hair under a whole pixel is taken for it: 57.5 points at scale 2 are 115 pixels, not 116.
@@ -95,6 +96,7 @@ void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
   inFlight_.clear();
+  decodes_ = SharedWork<Decoded>();
   clearMemory();
   refusedForSize_.clear();
   refusedOrder_.clear();
@@ -119,7 +121,7 @@ std::uint64_t ImageCache::startPending(const void* requester, const std::optiona
 
 void ImageCache::load(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
                       Failed failed) {
-  std::shared_ptr<Image> image = cachedImage(url, drawn);
+  std::shared_ptr<Image> image = fromMemory(url, drawn);
   const bool refused = !image && refusedForSize_.contains(url);
   const std::uint64_t token = startPending(requester, image || refused ? std::nullopt : std::optional(url));
   if (image) {
@@ -132,7 +134,41 @@ void ImageCache::load(const std::string& url, PixelSides drawn, const void* requ
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
   }
-  download(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed), false, {}});
+  fetch(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed), false, {}});
+}
+
+void ImageCache::loadCached(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
+                            Failed failed) {
+  std::shared_ptr<Image> image = fromMemory(url, drawn);
+  const bool held = image || hasFileOnDisk(url) || inFlight_.contains(url);
+  const std::uint64_t token = startPending(requester, image || !held ? std::nullopt : std::optional(url));
+  if (image || !held) {
+    return answerLater(requester, token, [image, finished = std::move(finished), failed = std::move(failed)] {
+      if (image && finished) finished(image);
+      if (!image && failed) failed(ImageLoadFailure::downloadFailed);
+    });
+  }
+  fetch(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed), false, {}, true});
+}
+
+void ImageCache::loadFitted(const std::string& url, PixelSides box, const void* requester, Finished finished) {
+  std::optional<PixelSides> whole;
+  if (auto it = memory_.find(url); it != memory_.end()) {
+    whole = it->second.whole;
+  } else if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) {
+    whole = held->second.whole;
+  }
+  std::shared_ptr<Image> image = whole ? fromMemory(url, Image::sidesToFit(*whole, box)) : nullptr;
+  const bool held = image || hasFileOnDisk(url) || inFlight_.contains(url);
+  const std::uint64_t token = startPending(requester, image || !held ? std::nullopt : std::optional(url));
+  if (image || !held) {
+    return answerLater(requester, token, [image, finished = std::move(finished)] {
+      if (image && finished) finished(image);
+    });
+  }
+  Waiter waiter{requester, token, box, std::move(finished), {}, false, {}, true};
+  waiter.fitted = true;
+  fetch(url, std::move(waiter));
 }
 
 // The medals and the launch pictures fetch lists of pictures that nothing draws yet. Decoding each
@@ -152,7 +188,7 @@ void ImageCache::prefetch(const std::string& url, const void* requester, Kept ke
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
   }
-  download(url, Waiter{requester, token, {}, {}, std::move(failed), true, std::move(kept)});
+  fetch(url, Waiter{requester, token, {}, {}, std::move(failed), true, std::move(kept)});
 }
 
 void ImageCache::answerLater(const void* requester, std::uint64_t token, std::function<void()> answer) {
@@ -161,39 +197,72 @@ void ImageCache::answerLater(const void* requester, std::uint64_t token, std::fu
   });
 }
 
-void ImageCache::download(const std::string& url, Waiter waiter) {
+void ImageCache::fetch(const std::string& url, Waiter waiter) {
   pending_[waiter.requester].downloading = url;
   auto [flight, first] = inFlight_.try_emplace(url);
   flight->second.waiters.push_back(std::move(waiter));
   // A list of thousands of entries naming the same picture asked for it thousands of times at once.
-  if (!first) return;
+  if (first) startFlight(url);
+}
+
+// A picture on disk is decoded from its file, from the next turn, so that every view asking for it
+// in this one is served by the one decode at the largest size they ask for. A keeper never starts a
+// flight for a file on disk (prefetch answers it as held).
+void ImageCache::startFlight(const std::string& url) {
+  InFlight& flight = inFlight_.at(url);
+  if (largestDrawn(flight.waiters) && hasFileOnDisk(url)) {
+    flight.decoding = true;
+    // The cache is never destroyed; a reset meanwhile leaves no flight, or a later one that this
+    // decode then serves.
+    return RunLoop::main().post([this, url] {
+      auto waiting = inFlight_.find(url);
+      if (waiting == inFlight_.end() || waiting->second.body || decodes_.isAsked(url)) return;
+      const std::vector<Waiter>& waiters = waiting->second.waiters;
+      const std::optional<PixelSides> drawn = largestDrawn(waiters);
+      if (!drawn) {  // no one left who draws it: a keeper is told the file is there
+        std::vector<Waiter> keepers = std::move(waiting->second.waiters);
+        inFlight_.erase(waiting);
+        return answer(keepers, nullptr, true, ImageLoadFailure::downloadFailed);
+      }
+      const bool fitted = std::ranges::all_of(waiters, [](const Waiter& waiter) { return waiter.fitted; });
+      decode(url, nullptr, *drawn, fitted);
+    });
+  }
   auto request = HttpRequest::create(url);
   request->options().cachePolicy = CachePolicy::ignoreCache;  // this cache keeps the pictures itself
   request->options().timeoutSeconds = kDownloadTimeoutSeconds;
   request->onFinished([this, url](HttpRequest& done) { downloadEnded(url, &done.response()); });
   request->onFailed([this, url](HttpRequest&) { downloadEnded(url, nullptr); });
-  flight->second.request = request;
+  flight.request = request;
   queue_.add(request);
 }
 
 void ImageCache::downloadEnded(const std::string& url, const HttpResponse* response) {
   auto flight = inFlight_.find(url);
   if (flight == inFlight_.end()) return;
+  flight->second.request.reset();
+  std::erase_if(flight->second.waiters, [this](const Waiter& waiter) { return !isPending(waiter); });
+  if (flight->second.waiters.empty()) {
+    inFlight_.erase(flight);
+    return;
+  }
+  ImageLoadFailure failure = ImageLoadFailure::downloadFailed;
+  const std::optional<std::string_view> bytes = response ? acceptedBody(url, *response, failure) : std::nullopt;
+  const std::optional<PixelSides> drawn = largestDrawn(flight->second.waiters);
+  if (bytes && drawn) return decode(url, std::make_shared<const std::string>(*bytes), *drawn);
+  const bool stored = bytes && keptUndecoded(url, *bytes, failure);
   std::vector<Waiter> waiters = std::move(flight->second.waiters);
   inFlight_.erase(flight);
-  std::erase_if(waiters, [this](const Waiter& waiter) {
-    auto pending = pending_.find(waiter.requester);
-    return pending == pending_.end() || pending->second.token != waiter.token;
-  });
-  if (waiters.empty()) return;
-  ImageLoadFailure failure = ImageLoadFailure::downloadFailed;
-  std::shared_ptr<Image> image;
-  bool stored = false;
-  if (response) {
-    const std::optional<PixelSides> drawn = largestDrawn(waiters);
-    image = drawn ? downloaded(url, *drawn, *response, failure) : nullptr;
-    stored = drawn ? image != nullptr : keptUndecoded(url, *response, failure);
-  }
+  answer(waiters, nullptr, stored, failure);
+}
+
+bool ImageCache::isPending(const Waiter& waiter) const {
+  auto pending = pending_.find(waiter.requester);
+  return pending != pending_.end() && pending->second.token == waiter.token;
+}
+
+void ImageCache::answer(const std::vector<Waiter>& waiters, const std::shared_ptr<Image>& image, bool stored,
+                        ImageLoadFailure failure) {
   for (const Waiter& waiter : waiters) {
     // An answer to one may have sent another waiter elsewhere.
     if (!takePending(waiter.requester, waiter.token)) continue;
@@ -205,6 +274,68 @@ void ImageCache::downloadEnded(const std::string& url, const HttpResponse* respo
       waiter.finished(image);
     }
   }
+}
+
+bool ImageCache::serves(const Decoded& decoded, const Waiter& waiter) {
+  if (!waiter.fitted) return covers(*decoded.image, decoded.whole, waiter.drawn);
+  const PixelSides rectangle = Image::sidesToFit(decoded.whole, waiter.drawn);
+  return decoded.image->pixelWidth() >= rectangle.width && decoded.image->pixelHeight() >= rectangle.height;
+}
+
+ImageCache::Decoded ImageCache::decodedPicture(std::string_view bytes, PixelSides drawn, bool fitted) {
+  if (overPixelLimit(bytes)) return {};
+  if (fitted) {
+    if (const std::optional<PixelSides> whole = Image::headerSides(bytes)) drawn = Image::sidesToFit(*whole, drawn);
+  }
+  std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn);
+  if (!image) return {};
+  return Decoded{image, wholeSides(bytes, *image)};
+}
+
+// A download or a file of the disk layer held the main thread for the whole of its decode (a PNG is
+// decoded whole before it is shrunk): the decode runs on a worker, one an address at a time, shared
+// by everyone waiting for that address.
+void ImageCache::decode(const std::string& url, std::shared_ptr<const std::string> body, PixelSides drawn, bool fitted) {
+  InFlight& flight = inFlight_.at(url);
+  flight.body = body;
+  flight.decoding = true;
+  const std::string path = body ? std::string() : pathFor(url);
+  decodes_.ask(
+      url,
+      [body, path, drawn, fitted] {
+        if (body) return decodedPicture(*body, drawn, fitted);
+        const std::optional<Data> file = files::readFile(path, kImageFileMaximumBytes);
+        return file ? decodedPicture(textOf(*file), drawn, fitted) : Decoded{};
+      },
+      [this, url](const Decoded& decoded) { decodeEnded(url, decoded); });
+}
+
+void ImageCache::decodeEnded(const std::string& url, const Decoded& decoded) {
+  auto flight = inFlight_.find(url);
+  if (flight == inFlight_.end() || !flight->second.decoding) return;
+  InFlight done = std::move(flight->second);
+  inFlight_.erase(flight);
+  std::erase_if(done.waiters, [this](const Waiter& waiter) { return !isPending(waiter); });
+  if (decoded.image) {
+    if (done.body) store(url, *done.body);
+    remember(url, decoded.image, decoded.whole);
+  } else if (!done.body) {
+    // A file too large or damaged is better fetched again (and judged again) than kept.
+    files::remove(pathFor(url));
+  }
+  // Those who asked for more than the decode covers (they came while it ran), and those a damaged
+  // file failed, start again: from the file now stored, or from the network.
+  std::vector<Waiter> again;
+  std::erase_if(done.waiters, [&](Waiter& waiter) {
+    const bool more = !waiter.keepsOnly && (decoded.image ? !serves(decoded, waiter) : !done.body && !waiter.cachedOnly);
+    if (more) again.push_back(std::move(waiter));
+    return more;
+  });
+  if (!again.empty()) {
+    inFlight_[url].waiters = std::move(again);
+    startFlight(url);
+  }
+  answer(done.waiters, decoded.image, decoded.image != nullptr, ImageLoadFailure::notAnImage);
 }
 
 std::optional<PixelSides> ImageCache::largestDrawn(const std::vector<Waiter>& waiters) {
@@ -227,7 +358,7 @@ std::optional<std::string_view> ImageCache::acceptedBody(const std::string& url,
   failure = ImageLoadFailure::downloadFailed;
   if (!response.isSuccessStatus()) return std::nullopt;
   const std::string_view bytes = textOf(response.body);
-  if (declaresTooManyPixels(bytes)) {
+  if (overPixelLimit(bytes)) {
     refuseFromNowOn(url);
     failure = ImageLoadFailure::tooLarge;
     return std::nullopt;
@@ -235,30 +366,14 @@ std::optional<std::string_view> ImageCache::acceptedBody(const std::string& url,
   return bytes;
 }
 
-std::shared_ptr<Image> ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
-                                              ImageLoadFailure& failure) {
-  const std::optional<std::string_view> bytes = acceptedBody(url, response, failure);
-  if (!bytes) return nullptr;
-  std::shared_ptr<Image> image = Image::fromData(*bytes, 1, drawn);
-  if (!image) {
-    failure = ImageLoadFailure::notAnImage;
-    return nullptr;
-  }
-  store(url, *bytes);
-  remember(url, image, wholeSides(*bytes, *image));
-  return image;
-}
-
-bool ImageCache::keptUndecoded(const std::string& url, const HttpResponse& response, ImageLoadFailure& failure) {
-  const std::optional<std::string_view> bytes = acceptedBody(url, response, failure);
-  if (!bytes) return false;
-  if (!Image::canDecode(*bytes)) {
+bool ImageCache::keptUndecoded(const std::string& url, std::string_view bytes, ImageLoadFailure& failure) {
+  if (!Image::canDecode(bytes)) {
     failure = ImageLoadFailure::notAnImage;
     return false;
   }
   // For a keeper the file is the whole result: one that cannot be written (a full disk) is a failed
   // download, not a picture kept.
-  if (!store(url, *bytes)) {
+  if (!store(url, bytes)) {
     failure = ImageLoadFailure::downloadFailed;
     return false;
   }
@@ -352,7 +467,8 @@ void ImageCache::withdraw(const void* requester, const std::optional<std::string
   auto flight = inFlight_.find(url);
   if (flight == inFlight_.end()) return;
   std::erase_if(flight->second.waiters, [requester](const Waiter& waiter) { return waiter.requester == requester; });
-  if (!flight->second.waiters.empty() || rejoining == url) return;
+  // A decode under way finishes and is kept: it costs no more to let it end than to drop it.
+  if (!flight->second.waiters.empty() || rejoining == url || flight->second.decoding) return;
   // The last one waiting: the download goes too. Taken out first, as a cancel may report at once.
   std::shared_ptr<HttpRequest> request = std::move(flight->second.request);
   inFlight_.erase(flight);
@@ -361,10 +477,7 @@ void ImageCache::withdraw(const void* requester, const std::optional<std::string
 
 bool ImageCache::hasPendingLoad(const void* requester) const { return pending_.contains(requester); }
 
-std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url, PixelSides drawn) {
-  if (std::shared_ptr<Image> image = fromMemory(url, drawn)) return image;
-  return fromDisk(url, drawn);
-}
+std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url, PixelSides drawn) { return fromMemory(url, drawn); }
 
 std::shared_ptr<Image> ImageCache::cachedImageFitted(const std::string& url, PixelSides box) {
   std::optional<PixelSides> whole;
@@ -373,15 +486,33 @@ std::shared_ptr<Image> ImageCache::cachedImageFitted(const std::string& url, Pix
   } else if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) {
     whole = held->second.whole;
   }
-  if (whole) {
-    if (std::shared_ptr<Image> image = fromMemory(url, Image::sidesToFit(*whole, box))) return image;
+  return whole ? fromMemory(url, Image::sidesToFit(*whole, box)) : nullptr;
+}
+
+// The launch picture is shown in the launch's own turn, before the first frame: one kept picture,
+// decoded whole as it is shown.
+std::shared_ptr<Image> ImageCache::readNow(const std::string& url) {
+  if (std::shared_ptr<Image> image = fromMemory(url, {})) return image;
+  const std::string path = pathFor(url);
+  std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
+  if (!bytes) return nullptr;
+  // A file too large or damaged is better fetched again (and judged again) than kept.
+  std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1);
+  if (!image) {
+    files::remove(path);
+    return nullptr;
   }
-  return fromDisk(url, box, true);
+  remember(url, image, wholeSides(textOf(*bytes), *image));
+  return image;
 }
 
 bool ImageCache::hasCachedImage(const std::string& url) const {
   if (memory_.contains(url)) return true;
   if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) return true;
+  return hasFileOnDisk(url);
+}
+
+bool ImageCache::hasFileOnDisk(const std::string& url) const {
   const std::optional<std::uint64_t> bytes = files::fileSize(pathFor(url));
   return bytes && *bytes > 0 && *bytes <= kImageFileMaximumBytes;
 }
@@ -404,23 +535,6 @@ std::shared_ptr<Image> ImageCache::stillHeld(const std::string& url, PixelSides 
   std::shared_ptr<Image> image = it->second.image.lock();
   if (!image || !covers(*image, whole, drawn)) return nullptr;
   remember(url, image, whole);
-  return image;
-}
-
-std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url, PixelSides drawn, bool fitted) {
-  const std::string path = pathFor(url);
-  std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
-  if (!bytes) return nullptr;
-  if (fitted) {
-    if (std::optional<PixelSides> whole = Image::headerSides(textOf(*bytes))) drawn = Image::sidesToFit(*whole, drawn);
-  }
-  // A file too large or damaged is better fetched again (and judged again) than kept.
-  std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1, drawn);
-  if (!image) {
-    files::remove(path);
-    return nullptr;
-  }
-  remember(url, image, wholeSides(textOf(*bytes), *image));
   return image;
 }
 

@@ -34,8 +34,10 @@
 // answers the new ask (a view set twice to one picture asks the server once). Requesters asking
 // for an address already on its way share its one download; it is decoded once, at the largest size
 // any requester drawing it asked for, and not at all when every requester only keeps it. It is
-// cancelled only when the last of them cancels. Results come on the main loop, always on a later
-// turn than the call that asked. Main thread only.
+// cancelled only when the last of them cancels. A picture is decoded on a worker, a download or a
+// file of the disk layer alike, one decode of an address at a time shared by everyone waiting for
+// it (SharedWork); only readNow() decodes on the calling thread. Results come on the main loop,
+// always on a later turn than the call that asked. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/observer_list.h"
+#include "platform/foundation/shared_work.h"
 #include "platform/graphics/image.h"
 #include "platform/net/disk_trim.h"
 #include "platform/net/http_queue.h"
@@ -101,6 +104,9 @@ class ImageCache {
   // decoded) or when it does not decode.
   static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale = 1);
+  // Whether the picture's header declares more than kPictureMaximumBytes decoded (logged): what a
+  // download that is kept for a page to decode later is refused for.
+  static bool declaresTooManyPixels(std::string_view bytes);
   // As above, decoded no larger than it needs to cover `drawn` pixels (Image::sidesToDraw).
   static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale, PixelSides drawn);
   static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn);
@@ -109,6 +115,13 @@ class ImageCache {
   // to cover `drawn` pixels; an empty box asks for the whole picture.
   void load(const std::string& url, PixelSides drawn, const void* requester, Finished finished, Failed failed = {});
   void load(const std::string& url, const void* requester, Finished finished, Failed failed = {});
+  // As load(), from memory or disk only, for a view that saves the network's traffic: nothing is
+  // downloaded, and failed (downloadFailed) is told when neither holds the picture.
+  void loadCached(const std::string& url, PixelSides drawn, const void* requester, Finished finished, Failed failed = {});
+  // As loadCached, for a view that draws the picture fitted inside `box` pixels, all of it shown: a
+  // copy no smaller than the rectangle it fills there (Image::sidesToFit), decoded no larger than
+  // that when the file is read for it alone.
+  void loadFitted(const std::string& url, PixelSides box, const void* requester, Finished finished);
   // The picture for the URL fetched to be kept on disk, for a requester that draws nothing now: kept
   // is told once memory or disk holds it (a look-up, as hasCachedImage(), when they already do),
   // failed as load() fails. Nothing is decoded, unless a requester sharing the download draws it.
@@ -117,12 +130,18 @@ class ImageCache {
   void cancel(const void* requester);
   bool hasPendingLoad(const void* requester) const;
 
-  // Memory, then disk, now, as load() sizes it; null when neither holds the picture.
+  // The picture from memory (the layer, or a copy something still holds) when it covers `drawn`
+  // pixels; null otherwise. Nothing is read or decoded: a picture on disk comes through load(), a
+  // turn later.
   std::shared_ptr<Image> cachedImage(const std::string& url, PixelSides drawn = {});
   // As cachedImage, for a view that draws the picture fitted inside `box` pixels, all of it shown:
-  // decoded no larger than the fitted rectangle (Image::sidesToFit), which a picture of another
+  // a copy no smaller than the fitted rectangle (Image::sidesToFit), which a picture of another
   // shape than the box leaves short of it on one side.
   std::shared_ptr<Image> cachedImageFitted(const std::string& url, PixelSides box);
+  // Memory, then disk, the whole picture decoded now on the main thread: only for a picture that
+  // must be drawn in the turn that asks for it (the launch picture, a kept one); null when neither
+  // holds it or it does not decode (its file is then removed).
+  std::shared_ptr<Image> readNow(const std::string& url);
   // Whether memory or disk holds the picture, answered without reading or decoding it: a list of
   // pictures is judged complete for the cost of a look-up each. A damaged file counts until a
   // cachedImage() or load() of it finds the damage and removes it.
@@ -163,11 +182,20 @@ class ImageCache {
     Failed failed;
     bool keepsOnly = false;
     Kept kept;
+    bool cachedOnly = false;  // never downloads: a file that fails is a failure
+    bool fitted = false;      // `drawn` is the box the picture is fitted inside
   };
-  // One address's download and everyone waiting for it.
+  // One address's download or decode and everyone waiting for it.
   struct InFlight {
     std::shared_ptr<HttpRequest> request;
     std::vector<Waiter> waiters;
+    std::shared_ptr<const std::string> body;  // the download being decoded; none for a file on disk
+    bool decoding = false;
+  };
+  // A picture decoded on a worker, with its own sides; no image when it was refused or did not decode.
+  struct Decoded {
+    std::shared_ptr<Image> image;
+    PixelSides whole;
   };
   // A picture of the memory layer, with its decoded size and its place in the recency list.
   struct Remembered {
@@ -190,8 +218,7 @@ class ImageCache {
   bool isKept(const std::string& url) const;
   std::shared_ptr<Image> fromMemory(const std::string& url, PixelSides drawn);
   std::shared_ptr<Image> stillHeld(const std::string& url, PixelSides drawn);
-  // A box that is `fitted` is the one the picture is fitted inside, rather than what it covers.
-  std::shared_ptr<Image> fromDisk(const std::string& url, PixelSides drawn, bool fitted = false);
+  bool hasFileOnDisk(const std::string& url) const;
   void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
@@ -201,18 +228,33 @@ class ImageCache {
   // Drops the requester's pending load, and its download when no one else waits for it, unless it
   // is the one the requester is rejoining.
   void withdraw(const void* requester, const std::optional<std::string>& rejoining);
-  void download(const std::string& url, Waiter waiter);
-  // Answers the download's waiters that still wait; no response for a failed download.
+  // Adds the waiter to the address's flight, starting one when there is none.
+  void fetch(const std::string& url, Waiter waiter);
+  // Starts the flight's decode of the file on disk, else its download.
+  void startFlight(const std::string& url);
+  // Decodes the download, else the file on disk, on a worker, for the flight's waiters.
+  // With `fitted`, `drawn` is the box every waiter fits the picture inside.
+  void decode(const std::string& url, std::shared_ptr<const std::string> body, PixelSides drawn, bool fitted = false);
+  // Judges the download, then decodes it for the waiters that draw it or stores it for those that
+  // keep it; no response for a failed download.
   void downloadEnded(const std::string& url, const HttpResponse* response);
+  // Stores and remembers the decoded picture and answers the waiters it covers; those it does not
+  // cover start the flight again.
+  void decodeEnded(const std::string& url, const Decoded& decoded);
+  // The worker's decode: the bytes judged by their header, then decoded to cover `drawn`.
+  static Decoded decodedPicture(std::string_view bytes, PixelSides drawn, bool fitted);
+  // Whether the decoded copy serves the waiter.
+  static bool serves(const Decoded& decoded, const Waiter& waiter);
+  bool isPending(const Waiter& waiter) const;
+  // Answers each waiter still pending: the picture, kept, or the failure when nothing was stored.
+  void answer(const std::vector<Waiter>& waiters, const std::shared_ptr<Image>& image, bool stored,
+              ImageLoadFailure failure);
   // The size one decoded copy needs to serve every waiter that draws (an empty box: the whole
   // picture); nothing when every waiter only keeps the picture.
   static std::optional<PixelSides> largestDrawn(const std::vector<Waiter>& waiters);
-  // The downloaded picture decoded to cover `drawn`, stored and remembered; null with the reason.
-  std::shared_ptr<Image> downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
-                                    ImageLoadFailure& failure);
   // The downloaded picture judged without decoding and stored; false with the reason (a file that
   // cannot be written counts as a failed download: for a keeper the file is the whole result).
-  bool keptUndecoded(const std::string& url, const HttpResponse& response, ImageLoadFailure& failure);
+  bool keptUndecoded(const std::string& url, std::string_view bytes, ImageLoadFailure& failure);
   // The body of a successful answer whose header allows its size; nothing with the reason.
   std::optional<std::string_view> acceptedBody(const std::string& url, const HttpResponse& response,
                                                ImageLoadFailure& failure);
@@ -256,6 +298,7 @@ class ImageCache {
   std::map<std::string, InFlight> inFlight_;
   std::uint64_t nextToken_ = 0;
   HttpQueue queue_{4};
+  SharedWork<Decoded> decodes_;
 };
 
 }  // namespace platform

@@ -96,7 +96,7 @@ TEST_F(ImageCacheLimits, APictureTooLargeDecodedIsRefusedFromItsHeaderAndNeverSt
   const std::vector<std::string> names = files::list(imagesFolder());
   ASSERT_EQ(names.size(), 1u);
   files::writeFile(imagesFolder() + "/" + names[0], hostilePng);
-  EXPECT_FALSE(cache.cachedImage(stored));
+  EXPECT_EQ(loadServed("/stored.png", hostilePng).failure, ImageLoadFailure::tooLarge) << "read, judged, fetched again";
   EXPECT_TRUE(files::list(imagesFolder()).empty());
 }
 
@@ -176,7 +176,8 @@ TEST_F(ImageCacheLimits, TheSameAddressAskedAtTwoSizesIsRightForEach) {
   EXPECT_EQ(small->pixelWidth(), 130);
   EXPECT_EQ(cache.cachedImage(url, icon), small);
 
-  const std::shared_ptr<Image> large = cache.cachedImage(url, page);
+  EXPECT_FALSE(cache.cachedImage(url, page)) << "a look-up reads no file";
+  const std::shared_ptr<Image> large = loadServed("/both.jpg", encoded(1700, 1700, true), page).image;
   ASSERT_TRUE(large);
   EXPECT_EQ(large->pixelWidth(), 1136) << "decoded again, larger, not the icon's copy";
   EXPECT_EQ(small->pixelWidth(), 130) << "the icon keeps its own copy";
@@ -248,23 +249,21 @@ TEST_F(ImageCacheLimits, AMemoryWarningEmptiesTheMemoryLayerWhichThenKeepsPictur
   }
 }
 
-// A view fitting the picture inside its box asks for the rectangle it fills, read from disk or taken
-// from memory; a box larger than the picture takes it whole.
-TEST_F(ImageCacheLimits, APictureFittedInsideABoxIsDecodedAtTheRectangleItFills) {
+// A view fitting the picture inside its box is answered a copy that fills the rectangle it fills
+// (Image::sidesToFit), from memory only: a file on disk is not read in the asking turn.
+TEST_F(ImageCacheLimits, AViewFittingAPictureInsideABoxIsAnsweredACopyCoveringTheRectangleItFills) {
   server.route("/fitted.png", Reply{.body = encoded(1280, 1920, false)});
   const std::string url = server.url("/fitted.png");
   bool kept = false;
   cache.prefetch(url, &kept, [&kept] { kept = true; });
   ASSERT_TRUE(settle());
   ASSERT_TRUE(kept);
-  std::shared_ptr<Image> fitted = cache.cachedImageFitted(url, {640, 1136});
-  ASSERT_TRUE(fitted);
-  EXPECT_EQ(fitted->pixelWidth(), 640);
-  EXPECT_EQ(fitted->pixelHeight(), 960);
-  EXPECT_EQ(cache.cachedImageFitted(url, {640, 1136}), fitted) << "from memory";
-  std::shared_ptr<Image> whole = cache.cachedImageFitted(url, {1280, 2272});
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->pixelWidth(), 1280);
+  EXPECT_FALSE(cache.cachedImageFitted(url, {640, 1136})) << "a look-up reads no file";
+  const std::shared_ptr<Image> shown = loadServed("/fitted.png", encoded(1280, 1920, false), {640, 960}).image;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->pixelWidth(), 640);
+  EXPECT_EQ(cache.cachedImageFitted(url, {640, 1136}), shown) << "640 x 960 fill the box's rectangle";
+  EXPECT_FALSE(cache.cachedImageFitted(url, {1280, 2272})) << "the whole picture is more than the copy";
 }
 
 // A picture whose PNG does not shrink: a few kilobytes of noise.

@@ -172,13 +172,18 @@ TEST_F(ImageCachePrefetch, AKeptFileDamagedInsideGoesWhenADrawingReadFindsIt) {
   EXPECT_EQ(keeper.kept, 1);
   EXPECT_TRUE(cache.hasCachedImage(url));
 
-  EXPECT_FALSE(cache.cachedImage(url));
+  // The drawing read removes the file and fetches the picture again, which does not decode either.
+  std::optional<ImageLoadFailure> why;
+  cache.load(url, &why, {}, [&why](ImageLoadFailure failure) { why = failure; });
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(why, ImageLoadFailure::notAnImage);
   EXPECT_FALSE(cache.hasCachedImage(url));
   EXPECT_TRUE(storedFiles().empty());
+  EXPECT_EQ(server.hits("/damaged.png"), 2);
   Keeper again;
   prefetch(url, again);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(server.hits("/damaged.png"), 2);
+  EXPECT_EQ(server.hits("/damaged.png"), 3);
 }
 
 }  // namespace

@@ -73,17 +73,60 @@ TEST_F(ImageCacheTest, PictureComesFromTheNetworkOnceThenFromMemoryAndDisk) {
   EXPECT_EQ(server.hits("/a.png"), 1);
 
   cache.clearMemory();
-  ASSERT_TRUE(cache.cachedImage(url));
-  EXPECT_EQ(cache.cachedImage(url)->pixelHeight(), 2);
-  EXPECT_EQ(server.hits("/a.png"), 1);
+  EXPECT_FALSE(cache.cachedImage(url)) << "a look-up reads no file";
+  EXPECT_TRUE(cache.hasCachedImage(url));
 
-  // Without the memory layer every look-up reads the disk, so a file gone is a picture gone.
+  // Without the memory layer every load reads the disk, so a file gone is a picture fetched again.
   cache.setMemoryLayerEnabled(false);
-  ASSERT_TRUE(cache.cachedImage(url));
+  Requester fromDisk;
+  load(url, fromDisk);
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(fromDisk.image);
+  EXPECT_EQ(fromDisk.image->pixelHeight(), 2);
+  EXPECT_EQ(server.hits("/a.png"), 1);
   const std::vector<std::string> files = files::list(imagesFolder());
   ASSERT_EQ(files.size(), 1u);
   files::remove(imagesFolder() + "/" + files[0]);
-  EXPECT_FALSE(cache.cachedImage(url));
+  Requester fetchedAgain;
+  load(url, fetchedAgain);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(fetchedAgain.image);
+  EXPECT_EQ(server.hits("/a.png"), 2);
+}
+
+// A file of the disk layer held the main thread for its decode in the turn that asked for it: the
+// decode runs on a worker, once for every view waiting for the address, and the views hear a turn
+// later. A view that saves the network's traffic gets the file's picture the same way, and nothing
+// when neither memory nor disk holds the address.
+TEST_F(ImageCacheTest, ViewsAskingForAPictureOnDiskShareOneDecodeMadeOffTheAskingTurn) {
+  server.route("/a.png", Reply{.body = png(300, 200)});
+  const std::string url = server.url("/a.png");
+  {
+    Requester first;
+    load(url, first);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(first.image);
+  }
+  // Without the memory layer two decodes could not answer one copy.
+  cache.setMemoryLayerEnabled(false);
+  Requester one, two, saving;
+  cache.load(url, {30, 20}, &one, one.finished(), one.failed());
+  load(url, two);
+  cache.loadCached(url, {}, &saving, saving.finished(), saving.failed());
+  EXPECT_FALSE(cache.cachedImage(url)) << "decoded in the asking turn";
+  EXPECT_EQ(one.calls + two.calls + saving.calls, 0);
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(one.image);
+  EXPECT_EQ(one.image->pixelWidth(), 300);
+  EXPECT_EQ(two.image, one.image);
+  EXPECT_EQ(saving.image, one.image);
+  EXPECT_EQ(server.hits("/a.png"), 1);
+
+  Requester nowhere;
+  cache.loadCached(server.url("/b.png"), {}, &nowhere, nowhere.finished(), nowhere.failed());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(nowhere.failure, ImageLoadFailure::downloadFailed);
+  EXPECT_EQ(server.hits("/b.png"), 0);
 }
 
 TEST_F(ImageCacheTest, FailedOrPicturelessDownloadIsToldAndKeepsNothing) {
@@ -217,10 +260,10 @@ TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
   cache.cleanDisk();
   ASSERT_TRUE(settle());
   cache.clearMemory();
-  EXPECT_FALSE(cache.cachedImage(server.url("/old.png")));
-  EXPECT_TRUE(cache.cachedImage(server.url("/new.png")));
+  EXPECT_FALSE(cache.hasCachedImage(server.url("/old.png")));
+  EXPECT_TRUE(cache.hasCachedImage(server.url("/new.png")));
   cache.remove(server.url("/new.png"));
-  EXPECT_FALSE(cache.cachedImage(server.url("/new.png")));
+  EXPECT_FALSE(cache.hasCachedImage(server.url("/new.png")));
   EXPECT_TRUE(files::list(imagesFolder()).empty());
 }
 

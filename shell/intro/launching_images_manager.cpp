@@ -80,7 +80,7 @@ bool LaunchingImagesConfigHelper::namesTooManyPictures(const Value& config) {
 
 std::shared_ptr<platform::Image> LaunchingImagesConfigHelper::shownImage(const Value& config) {
   if (!imageIsCanShow(config, false)) return nullptr;
-  return platform::ImageCache::shared().cachedImage(distinctImageUrls(config).front());
+  return platform::ImageCache::shared().readNow(distinctImageUrls(config).front());
 }
 
 bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoDownloadImage) {

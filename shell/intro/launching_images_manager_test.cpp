@@ -83,7 +83,7 @@ class LaunchingImagesTest : public ::testing::Test {
     const std::string path = url.substr(url.rfind('/'));
     ASSERT_TRUE(platform::testing::settle());
     if (path != "/broken.png") {
-      ASSERT_TRUE(platform::ImageCache::shared().cachedImage(url));
+      ASSERT_TRUE(platform::ImageCache::shared().hasCachedImage(url));
       return;
     }
     // The cache turned the bytes away; asked once more, it says so.
@@ -303,7 +303,7 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
 
 TEST_F(LaunchingImagesTest, AnUndecodablePictureOrAFutureWindowShowsTheStartPicture) {
   takeConfig(launchConfig(server.url("/broken.png"), -1, 2, 3), 1);
-  EXPECT_FALSE(platform::ImageCache::shared().cachedImage(server.url("/broken.png")));
+  EXPECT_FALSE(platform::ImageCache::shared().hasCachedImage(server.url("/broken.png")));
   ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
   EXPECT_TRUE(manager().isImageDefault());
   EXPECT_EQ(manager().imagesDelayTime(), 0);
@@ -328,14 +328,14 @@ TEST_F(LaunchingImagesTest, TheCurrentConfigurationsPicturesAreFetchedAgainOrItI
   const Value config = launchConfig(server.url("/holiday.png"), -1, 2, 3);
   manager().onHasNewLaunchingImagesConfig(config);
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_FALSE(platform::ImageCache::shared().cachedImage(server.url("/holiday.png"))) << "not fetched by taking it";
+  EXPECT_FALSE(platform::ImageCache::shared().hasCachedImage(server.url("/holiday.png"))) << "not fetched by taking it";
   ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
   EXPECT_TRUE(manager().isImageDefault());
   manager().forceHideLaunchingImages();
 
   manager().checkUpdateCurrentLaunchConfigImages();
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_TRUE(platform::ImageCache::shared().cachedImage(server.url("/holiday.png")));
+  EXPECT_TRUE(platform::ImageCache::shared().hasCachedImage(server.url("/holiday.png")));
   ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
   EXPECT_FALSE(manager().isImageDefault()) << "the server's picture, now all cached";
   manager().forceHideLaunchingImages();

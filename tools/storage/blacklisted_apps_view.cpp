@@ -46,8 +46,7 @@ BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vecto
   for (std::size_t i = 0; i < apps_.size(); ++i) {
     auto button = std::make_shared<platform::Button>(platform::Rect(static_cast<double>(i) * 51, 0, kIconSide, kIconSide));
     button->setTag(kFirstIconTag + static_cast<int>(i));
-    // An icon file that cannot be read leaves the button without a picture.
-    button->setImage(platform::Image::fromFile(apps_[i].iconPath, iconDrawn()), platform::ControlState::kNormal);
+    askForIcon(apps_[i].iconPath, button);
     button->layer().setCornerRadius(8);
     button->setClipsToBounds(true);
     const int index = static_cast<int>(i);
@@ -62,6 +61,18 @@ BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vecto
   detalLabel_->setAlpha(0);
   addSubview(iconDangerousInfoLabel_);
   addSubview(detalLabel_);
+}
+
+// A list of 128 entries naming one large icon held the main thread for seconds in the constructor,
+// and a SIGTERM meanwhile waited for the watchdog. Each file is decoded once, off the main thread;
+// until it is, and for an icon file that cannot be read, the button has no picture.
+void BlacklistedAppsView::askForIcon(const std::string& path, const std::shared_ptr<platform::Button>& button) {
+  if (path.empty()) return;
+  const platform::PixelSides drawn = iconDrawn();
+  iconDecodes_.ask(path, [path, drawn] { return platform::Image::fromFile(path, drawn); },
+                   [weakButton = std::weak_ptr<platform::Button>(button)](const std::shared_ptr<platform::Image>& icon) {
+                     if (auto shown = weakButton.lock(); shown && icon) shown->setImage(icon, platform::ControlState::kNormal);
+                   });
 }
 
 std::shared_ptr<platform::View> BlacklistedAppsView::iconButton(int index) const {

@@ -5,13 +5,16 @@
 // reaches the application. Main thread only.
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/foundation/shared_work.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/view.h"
 #include "tools/ports/storage_clean_apps_port.h"
 
 namespace platform {
+class Button;
 class Label;
 class ScrollView;
 }  // namespace platform
@@ -35,6 +38,8 @@ class BlacklistedAppsView : public platform::View {
   // Puts the open app back among the others (the touch at the point goes on to the views behind).
   void resetViewWithPoint(platform::Point point);
   std::shared_ptr<platform::View> iconButton(int index) const;
+  // Gives the button the icon's picture, shrunk to the button, once its file is decoded.
+  void askForIcon(const std::string& path, const std::shared_ptr<platform::Button>& button);
 
   std::vector<BlacklistedApp> apps_;
   std::shared_ptr<platform::ScrollView> iconsScrollView_;
@@ -43,4 +48,5 @@ class BlacklistedAppsView : public platform::View {
   platform::Rect appInitFrame_;
   bool isAnimationFinished_ = true;
   bool isResetViewFinished_ = true;
+  platform::SharedWork<std::shared_ptr<platform::Image>> iconDecodes_;  // last: its answers use the buttons
 };

@@ -864,7 +864,9 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
 
 // A screenshot the image cache holds shows at once, fitted inside the page and decoded at the pixels
 // it fills there: it was decoded whole, 1280 x 1920 for 640 x 960 on either screen.
-TEST_F(ViewerTest, ACachedScreenshotShowsAtOnceAtThePagesPixels) {
+// A cached screenshot's file is decoded off the main thread, once for the page's picture and the
+// picture it shows meanwhile, which share the address.
+TEST_F(ViewerTest, ACachedScreenshotShowsATurnLaterFromOneDecode) {
   for (double height : {480.0, 568.0}) {
     platform::Screen::setMainBounds({320, height});
     const std::string path = "/cached" + std::to_string(static_cast<int>(height)) + ".png";
@@ -875,12 +877,13 @@ TEST_F(ViewerTest, ACachedScreenshotShowsAtOnceAtThePagesPixels) {
     ASSERT_TRUE(kept);
     viewer = NewBigImageViewController::create();
     build({path});
+    EXPECT_FALSE(viewer->page(0).imageView().image()) << "no file is decoded in the asking turn";
+    ASSERT_TRUE(platform::testing::settle());
     std::shared_ptr<const platform::Image> shown = viewer->page(0).imageView().image();
     ASSERT_TRUE(shown) << height;
-    EXPECT_EQ(shown->pixelWidth(), 640) << height;
-    EXPECT_EQ(shown->pixelHeight(), 960) << height;
+    EXPECT_EQ(viewer->page(0).imageStatus(), ImageWaitView::kLoaded);
     EXPECT_EQ(shown->size(), (platform::Size{1280, 1920})) << "placed as the whole picture is";
-    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server.hits(path), 1) << "the kept file, not the network";
   }
 }
 

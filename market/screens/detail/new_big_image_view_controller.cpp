@@ -118,9 +118,9 @@ std::shared_ptr<ImageWaitView> NewBigImageViewController::makeWaitView(const Rec
 }
 
 // The large picture the cache already holds; the thumbnails are not shown.
-std::shared_ptr<const platform::Image> NewBigImageViewController::placeholderForPage(int page) const {
+void NewBigImageViewController::showPlaceholderForPage(int page) {
   const std::string& url = arrBigImageURLs_[static_cast<std::size_t>(page)];
-  return arrBigWaitImgs_[static_cast<std::size_t>(page)]->cachedPictureFitted(url);
+  arrBigWaitImgs_[static_cast<std::size_t>(page)]->showCachedPictureFitted(url);
 }
 
 void NewBigImageViewController::updateViewWithSmallImageURLArray(std::vector<std::string> smallImageURLs,

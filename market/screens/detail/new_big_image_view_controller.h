@@ -68,7 +68,7 @@ class NewBigImageViewController final : public BigImageViewController {
 
  protected:
   std::shared_ptr<ImageWaitView> makeWaitView(const platform::Rect& frame) const override;
-  std::shared_ptr<const platform::Image> placeholderForPage(int page) const override;
+  void showPlaceholderForPage(int page) override;
 
  private:
   NewBigImageViewController() = default;

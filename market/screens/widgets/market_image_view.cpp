@@ -43,10 +43,14 @@ void MarketImageView::setImageWithURL(const std::optional<std::string>& url,
 
 void MarketImageView::setCachedImageWithURL(const std::optional<std::string>& url,
                                             std::shared_ptr<const platform::Image> placeholder) {
+  cancelCurrentImageLoad();
   setImage(std::move(placeholder));
   if (!url || url->empty()) return;
   // Only an arrived download is cut to the banner: a cached picture shows as the cache holds it.
-  if (auto cached = platform::ImageCache::shared().cachedImage(*url)) setImage(cached);
+  std::weak_ptr<platform::View> weakSelf = weak_from_this();
+  platform::ImageCache::shared().loadCached(*url, {}, this, [weakSelf](std::shared_ptr<platform::Image> cached) {
+    if (auto self = std::static_pointer_cast<MarketImageView>(weakSelf.lock())) self->setImage(cached);
+  });
 }
 
 void MarketImageView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }

@@ -125,15 +125,21 @@ void MarketLoadingImageView::setImageWithURL(const std::optional<std::string>& u
 
 void MarketLoadingImageView::setCachedImageWithURL(const std::optional<std::string>& url,
                                                    std::shared_ptr<const platform::Image> placeholder) {
+  cancelCurrentImageLoad();
   setImage(std::move(placeholder));
-  std::shared_ptr<platform::Image> cached =
-      url && !url->empty() ? platform::ImageCache::shared().cachedImage(*url, pixelsShownEitherWay(*this)) : nullptr;
-  if (!cached) {
-    loadingFailed();
-    return;
-  }
-  setImage(orientedFor(cached, bounds().size));
-  loadingSuccess();
+  if (!url || url->empty()) return loadingFailed();
+  std::weak_ptr<platform::View> weakSelf = weak_from_this();
+  platform::ImageCache::shared().loadCached(
+      *url, pixelsShownEitherWay(*this), this,
+      [weakSelf](std::shared_ptr<platform::Image> cached) {
+        auto self = std::static_pointer_cast<MarketLoadingImageView>(weakSelf.lock());
+        if (!self) return;
+        self->setImage(orientedFor(cached, self->bounds().size));
+        self->loadingSuccess();
+      },
+      [weakSelf](platform::ImageLoadFailure) {
+        if (auto self = std::static_pointer_cast<MarketLoadingImageView>(weakSelf.lock())) self->loadingFailed();
+      });
 }
 
 void MarketLoadingImageView::setImageWithURL(const std::optional<std::string>& url,

@@ -386,9 +386,11 @@ TEST(MarketImage, TrafficSavingShowsOnlyCachedPicturesAndShowsThemWhole) {
   EXPECT_EQ(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/fresh.png"), 0);
   saving->setImageWithURL(server.url("/cached.png"), placeholder, true);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_NE(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/cached.png"), 1);
   saving->setImageWithURL(server.url("/tall.png"), placeholder, true);
+  ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(saving->image(), placeholder);
   EXPECT_EQ(saving->image()->pixelWidth(), 640);
   EXPECT_EQ(saving->image()->pixelHeight(), 400);

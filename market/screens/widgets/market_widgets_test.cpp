@@ -137,8 +137,9 @@ TEST(MarketLoadingCover, RotationTrafficSavingAndReload) {
   const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(8, 4))->pngData().value();
   server.route("/cover.png", Reply{.body = std::string(png.begin(), png.end())});
   server.route("/broken.png", Reply{.body = "not a picture"});
-  // Traffic saving with nothing cached: the failed state at once, and the server never asked.
+  // Traffic saving with nothing cached: the failed state, and the server never asked.
   auto saving = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), true);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_TRUE(saving->isFailedShown());
   EXPECT_EQ(server.hits("/cover.png"), 0);
   // A cover that is not a picture fails; a tap on the reload area asks again.
@@ -158,7 +159,10 @@ TEST(MarketLoadingCover, RotationTrafficSavingAndReload) {
   EXPECT_FALSE(good->isFailedShown());
   // Now cached: traffic saving shows it without the network.
   auto cached = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), true);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_FALSE(cached->isFailedShown());
+  ASSERT_TRUE(cached->image());
+  EXPECT_EQ(cached->image()->size().width, 8);
   EXPECT_EQ(server.hits("/cover.png"), 1);
 }
 
