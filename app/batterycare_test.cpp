@@ -294,16 +294,18 @@ TEST(BatteryCareProgramLaunch, HostileUserDefaultsAreRefusedAndKept) {
   }
 }
 
+// The runs last half a second of real time, so that the tabs exist before the end: a run ended before
+// its deferred launch leaves the tabs unbuilt, and then no page opens.
 TEST(BatteryCareProgramLaunch, PageOptionOpensThePageOnceTheTabsExist) {
   const std::string home = platform::testing::homePath() + "/home";
   for (const char* page : {"history", "nosuchpage"}) {
-    Finished run = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,
+    Finished run = runProgram({"--clock-speed", "10", "--duration", "5", "--battery", "simulated", "--home", home,
                                "--headless", "--page", page});
     EXPECT_EQ(run.status, 0) << run.err;
     const bool refused = run.err.find(std::string("no page is named ") + page) != std::string::npos;
     EXPECT_EQ(refused, std::string(page) == "nosuchpage") << run.err;
   }
-  Finished english = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,
+  Finished english = runProgram({"--clock-speed", "10", "--duration", "5", "--battery", "simulated", "--home", home,
                                  "--headless", "--language", "en", "--page", "wallpaper"});
   EXPECT_NE(english.err.find("the page wallpaper is not offered in this language"), std::string::npos) << english.err;
   EXPECT_EQ(english.err.find("no page is named"), std::string::npos) << english.err;

@@ -17,6 +17,7 @@
 #include "net/fixture_servers.h"
 #include "platform/foundation/background_work.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
 #include "platform/host/web_engine_process.h"
@@ -90,10 +91,12 @@ void sendWebPagesToFixtureServer(const fixtures::FixtureServer& server) {
   WebEngineProcess::install({.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(server.port())});
 }
 
+// The route's calls, for cancelling.
+const char kRouteTag = 0;
+
 // Asks every tenth of a second until the tabs exist, then opens the page.
 void routeToPageOnceTabsExist(const std::string& page) {
-  static const char routeTag = 0;
-  performAfterDelay(&routeTag, "routeToPage", Value(page), 0.1, [page] {
+  performAfterDelay(&kRouteTag, "routeToPage", Value(page), 0.1, [page] {
     CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
     if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
     if (delegate->switchTo(page)) return;
@@ -155,6 +158,9 @@ int main(int argc, char** argv) {
   if (reportsLines) installNotificationLines();
   Application::shared().setDelegate(std::make_shared<CorvaneApplication>(reportsLines));
   if (!page.empty()) routeToPageOnceTabsExist(page);
+  // The end runs what is left on the main loop once the window has gone: the page is not opened then.
+  ScopedObservation routeEnds = NotificationCenter::defaultCenter().observe(
+      kApplicationWillTerminateNotification, nullptr, [](const Notification&) { cancelPerformRequests(&kRouteTag); });
   const int status = host.run();
   // Background jobs still running read the clock and the shared state that go with the host and
   // the program's statics; they are asked to end and waited for first.

@@ -262,8 +262,10 @@ void CorvaneAppLaunch::runDeferredSubsystems() {
   if (isShowNewMarket()) {
     after(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
-  step("IntroductionMaskLayer::start");
-  IntroductionMaskLayer::start();
+  if (!terminated_) {  // the introduction, as the tabs below, shows nowhere once terminated
+    step("IntroductionMaskLayer::start");
+    IntroductionMaskLayer::start();
+  }
   kGATracker::sharedTracker().trackPageview("应用程序的入口点");
   trackUserActivity();
   step("trackUserActivity");
@@ -314,16 +316,21 @@ void CorvaneAppLaunch::handleLaunchLocalNotification(const platform::Dictionary&
   step("launch local notification");
 }
 
-// Steps 21 to 27: the switch wait, the tabs, the launching push and the night screen.
+// Steps 21 to 27: the switch wait, the tabs, the launching push and the night screen. A signal to
+// end that comes before the deferred launch leaves it to the program's end, after the window has
+// gone: the tabs, the night screen and the pages they open would show nowhere, and building them
+// held the signal's answer up by most of a second.
 void CorvaneAppLaunch::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
-  waitForRemoteSwitches();
-  step("createTabBarController");
-  createTabBarController();
+  if (!terminated_) {
+    waitForRemoteSwitches();
+    step("createTabBarController");
+    createTabBarController();
+  }
   postLaunchReminderNotice(launchOptions);
   handleLaunchPush(launchOptions);
   step("registerForRemoteNotifications");
   registerForRemoteNotifications();
-  addScreenSaver();
+  if (!terminated_) addScreenSaver();
 }
 
 void CorvaneAppLaunch::waitForRemoteSwitches() {
@@ -376,8 +383,11 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
   step("CvnApp::postFinishLaunching");
   platform::ChatApp::shared().registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
   BackgroundTaskManager::sharedSingleton().cancelPlaySoundAndShowAlert();
-  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
-  step("LaunchingImagesManager::hideLaunchingImages");
+  // Hiding the launch picture starts the introduction's overlay: neither shows once terminated.
+  if (!terminated_) {
+    LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
+    step("LaunchingImagesManager::hideLaunchingImages");
+  }
   after(10, [this] {
     step("launch images check");
     LaunchingImagesManager::sharedSingleton().checkUpdateNewLaunchingImages();

@@ -171,4 +171,6 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   std::shared_ptr<CvnAppDelegate> contextDelegate_;
   std::vector<std::string> launchSteps_;
   std::vector<double> launchStepTimes_;
+  // The application has heard it will terminate: the program's end is running what is left.
+  bool terminated_ = false;
 };

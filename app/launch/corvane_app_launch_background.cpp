@@ -138,6 +138,7 @@ void CorvaneAppLaunch::someWorkWhenAppEnterForeground() {
 }
 
 void CorvaneAppLaunch::willTerminate(platform::Application& application) {
+  terminated_ = true;
   kGATracker::sharedTracker().stopTracker();
   resetLocalNotification_MonthFullCharging();
   backgroundTask().endBackgroundTask(application);

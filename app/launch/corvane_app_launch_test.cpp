@@ -139,6 +139,27 @@ TEST_F(CorvaneAppLaunchTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALat
   EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular()) << "the launch holds transfers back on cellular";
 }
 
+// A signal to end that comes before the deferred launch: the program's end runs it once the window
+// has gone. It builds no introduction, tabs or night screen, and its other steps run as ever.
+TEST_F(CorvaneAppLaunchTest, ADeferredLaunchAfterTheEndBuildsNoPagesAndRunsItsOtherSteps) {
+  Application::shared().launch();
+  Application::shared().terminate();
+  platform::testing::settle();
+  const std::vector<std::string>& steps = delegate->launchSteps();
+  const auto ran = [&steps](const std::string& step) { return std::ranges::count(steps, step); };
+  ASSERT_EQ(ran("delayFinishLaunchingWithOptions"), 1) << "the end runs the deferred launch";
+  for (const char* page : {"IntroductionMaskLayer::start", "wait for remote switches", "createTabBarController",
+                           "addScreenSaver", "LaunchingImagesManager::hideLaunchingImages"}) {
+    EXPECT_EQ(ran(page), 0) << page;
+  }
+  EXPECT_FALSE(delegate->isCreateTabbarController());
+  for (const char* kept : {"ChargingHistory::initDatabase",
+                           "UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement",
+                           "registerForRemoteNotifications", "isFinishLaunchingWithOptions", "storage badge"}) {
+    EXPECT_EQ(ran(kept), 1) << kept;
+  }
+}
+
 TEST_F(CorvaneAppLaunchTest, OnlyTheTabChangeAnimationSetsUpTheNightScreenWhenItStops) {
   launch();
   const auto screenSetUps = [this] { return std::ranges::count(delegate->launchSteps(), std::string("addScreenSaver")); };

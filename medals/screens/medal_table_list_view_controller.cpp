@@ -275,9 +275,11 @@ void MedalTableListViewController::viewDidAppear(bool) {
       });
 }
 
+// The program's end runs a share the page's opening queued, once the window has gone: it would
+// decode the medal's whole picture for a share panel no one sees, and the end waits for that job.
 void MedalTableListViewController::shareFirstMedal() {
   platform::performAfterDelay(weakSelf_.get(), "shareFirstMedal", platform::Value(), kShareFirstMedalDelay, [this] {
-    if (allMedalArray_.empty()) return;
+    if (ending_ || allMedalArray_.empty()) return;
     shareWithPicture(allMedalArray_.front());
   });
 }

@@ -382,6 +382,19 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// The page opened and the signal to end came before its first medal's share: the end, which runs
+// what is left on the main loop with no window, shares nothing.
+TEST_F(MedalListTest, TheFirstMedalsShareWaitingAtTheEndGoesNowhere) {
+  own(2, 8, 1000);
+  page = std::make_shared<MedalTableListViewController>();
+  show(page);
+  page->shareFirstMedal();
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+  settleFor(1);
+  EXPECT_FALSE(page->shareData());
+  EXPECT_TRUE(sharer_testing::shareTargets(*window).empty());
+}
+
 TEST_F(MedalListTest, ShareOfAPageWithoutMedalsShowsNothing) {
   show(page);
   shareMedalListFirstMedal(*page);

@@ -4,6 +4,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "messages/center/messages_item.h"
@@ -78,11 +80,42 @@ void MessagesManage::load() {
   // The program's end leaves the read: the store then never writes, and the file stays whole.
   platform::DispatchQueue::global().async([this, alive = weakSelf_.get(), path] {
     auto file = std::make_shared<LoadedFile>(path, [] { return !platform::background_work::isFinishing(); });
-    if (file->reading.abandoned) return;
+    if (file->reading.abandoned) return leaveForTheExit(std::move(file));
     platform::RunLoop::main().post([this, alive, file] {
       if (!alive.expired()) takeFile(*file);
     });
   });
+}
+
+namespace {
+
+// The abandoned read the process keeps: reachable and never freed, as a singleton is (the test
+// reset drops it with the other singletons).
+struct LeftForTheExit {
+  std::mutex mutex;
+  std::shared_ptr<const void> read;
+};
+
+LeftForTheExit& leftForTheExit() { return platform::Singleton<LeftForTheExit>::get("messages.LeftForTheExit"); }
+
+}  // namespace
+
+// An abandoned read is the program's end (or a test's): the messages it parsed, up to a store's
+// worth of small values, are left to the process's exit to reclaim, since freeing them one by one
+// kept the end waiting for this job by up to half a second. Only the newest is held.
+void MessagesManage::leaveForTheExit(std::shared_ptr<LoadedFile> file) {
+  LeftForTheExit& left = leftForTheExit();
+  std::shared_ptr<const void> earlier;
+  std::lock_guard lock(left.mutex);
+  earlier = std::exchange(left.read, std::move(file));
+}
+
+std::optional<std::size_t> MessagesManage::messagesLeftForTheExit() {
+  LeftForTheExit& left = leftForTheExit();
+  std::lock_guard lock(left.mutex);
+  const auto* file = static_cast<const LoadedFile*>(left.read.get());
+  if (!file) return std::nullopt;
+  return file->reading.messages.size();
 }
 
 void MessagesManage::takeFile(LoadedFile& file) {

@@ -27,8 +27,10 @@
 // message bus. Created on first use under a lock; the pending save and notice are delayed calls
 // of the main run loop that end with the store.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,9 @@ class MessagesManage {
   static constexpr std::size_t kReadAtOnceBytes = MessageStoreWriter::kWriteAtOnceBytes;
 
   static MessagesManage& sharedSingleton();
+  // How many messages the newest read that the program's end abandoned had parsed, left in memory
+  // for the exit; none when no read was abandoned.
+  static std::optional<std::size_t> messagesLeftForTheExit();
   ~MessagesManage();
   MessagesManage(const MessagesManage&) = delete;
   MessagesManage& operator=(const MessagesManage&) = delete;
@@ -179,6 +184,8 @@ class MessagesManage {
   };
 
   void load();
+  // Keeps an abandoned read's list reachable until the process exits, in place of freeing it.
+  static void leaveForTheExit(std::shared_ptr<LoadedFile> file);
   // The file's list in place of the early one, then the early changes again on top of it.
   void takeFile(LoadedFile& file);
   void takeList(LoadedFile& file);

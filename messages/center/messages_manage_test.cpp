@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "messages/center/messages_test_support.h"
 #include "net/config/remote_switch_config.h"
@@ -286,6 +287,10 @@ TEST(MessagesManageLoading, AnEndBeforeALongFileIsInLeavesTheFileWhole) {
   store.updateNeedFullChargeMsg();
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
   EXPECT_TRUE(platform::background_work::finish(platform::testing::kSettleLimitSeconds));
+  // Freeing a store's worth of parsed messages held the end's wait for the jobs by up to half a second.
+  const std::optional<std::size_t> left = MessagesManage::messagesLeftForTheExit();
+  ASSERT_TRUE(left.has_value()) << "what the read parsed is left for the exit, not freed by the job";
+  EXPECT_LT(*left, inFile.size()) << "the read was left part way";
   platform::testing::relaunchProcess();
   EXPECT_TRUE(platform::files::readText(MessagesManage::filePath()) == fileBefore) << "the file as it was";
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/screen.h"
@@ -67,6 +68,11 @@ void IntroductionMaskLayer::startObserving() {
   }
   launchImagesWillHide_ = platform::NotificationCenter::defaultCenter().observe(
       kLaunchImagesWillHide, nullptr, [this](const platform::Notification&) { onWillHideLaunchingImages(); });
+  // The program's end runs the hide the launch queued, once the window has gone: building the
+  // introduction then showed nothing and held a signal's answer up by a few hundred milliseconds.
+  programEnds_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillTerminateNotification, nullptr,
+      [this](const platform::Notification&) { launchImagesWillHide_.reset(); });
 }
 
 IntroductionMaskLayer::~IntroductionMaskLayer() {

@@ -90,4 +90,5 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   std::shared_ptr<platform::ViewController> imageGallery_;
   std::shared_ptr<void> imageGalleryDelegate_;
   platform::ScopedObservation launchImagesWillHide_;  // while it waits for the launch images to go
+  platform::ScopedObservation programEnds_;           // ends that wait
 };

@@ -13,6 +13,7 @@
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -20,6 +21,7 @@
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -181,6 +183,19 @@ TEST_F(IntroductionTest, TheOverlayWaitsForTheLaunchPictureAndGoesWhenThePagerEn
   EXPECT_TRUE(overlay.expired()) << "the overlay ends with the introduction";
   EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction()) << "once per installation";
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// A signal to end while the overlay waits: the program's end runs the hide the launch queued, once
+// the window has gone, and the introduction is not built for no one to see.
+TEST_F(IntroductionTest, TheProgramsEndLeavesTheWaitingOverlayUnbuilt) {
+  ASSERT_EQ(LaunchingImagesManager::sharedSingleton().showLaunchingImages("Default.png"), 0);
+  auto layer = std::make_shared<IntroductionMaskLayer>();
+  layer->startObserving();
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
+  platform::testing::settleFor(1);
+  EXPECT_FALSE(IntroductionMaskLayer::isShowing());
+  EXPECT_FALSE(layer->uiBigImageView()) << "no pager built";
 }
 
 TEST_F(IntroductionTest, WithoutALaunchPictureTheIntroductionShowsAtOnce) {
