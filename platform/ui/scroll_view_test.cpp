@@ -237,14 +237,16 @@ TEST_F(ScrollViewTest, PullingPastAnEdgeFollowsAtHalfSpeedAndBouncesBack) {
   EXPECT_EQ(scroll_->contentOffset().y, 0) << "stops at the edge";
 }
 
+// A list that refreshes: pulled past its trigger, it keeps its header in view by a top inset set
+// when the finger lets go.
+struct HeaderRefresher : ScrollRecorder {
+  void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
+    if (scroll.contentOffset().y <= -65) scroll.setContentInset({60, 0, 0, 0});
+  }
+};
+
 TEST_F(ScrollViewTest, AnInsetSetWhileReleasedKeepsTheBounceWithinTheNewLimits) {
-  // A list that refreshes keeps its header in view by a top inset set when the finger lets go.
-  struct Refresher : ScrollRecorder {
-    void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
-      if (scroll.contentOffset().y <= -65) scroll.setContentInset({60, 0, 0, 0});
-    }
-  };
-  auto refresher = std::make_shared<Refresher>();
+  auto refresher = std::make_shared<HeaderRefresher>();
   scroll_->setDelegate(refresher);
   drag({160, 100}, {160, 300}, 1, 0.5);
   RunLoop::main().advanceBy(1);
@@ -257,12 +259,7 @@ TEST_F(ScrollViewTest, AnInsetSetWhileReleasedKeepsTheBounceWithinTheNewLimits) 
 // The refreshing list's load ends while the view still bounces toward its header, or the view grows
 // while it coasts to the end: the deceleration ends within the limits of its end, and once.
 TEST_F(ScrollViewTest, ADecelerationEndsWithinTheLimitsAsTheyAreWhenItEnds) {
-  struct Refresher : ScrollRecorder {
-    void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
-      if (scroll.contentOffset().y <= -65) scroll.setContentInset({60, 0, 0, 0});
-    }
-  };
-  auto refresher = std::make_shared<Refresher>();
+  auto refresher = std::make_shared<HeaderRefresher>();
   scroll_->setDelegate(refresher);
   drag({160, 100}, {160, 300}, 1, 0.5);
   RunLoop::main().advanceBy(0.1);
