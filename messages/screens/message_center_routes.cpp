@@ -45,18 +45,31 @@ void NewMessageCenterViewController::didSelectRowAtIndexPath(platform::TableView
   table.deselectRowAtIndexPath(path, true);
   const auto row = static_cast<std::size_t>(path.row);
   if (row >= messageArray_.size()) return;
-  openMessage(messageArray_[row]);
+  openMessage(row);
 }
 
-void NewMessageCenterViewController::openMessage(platform::Value message) {
+void NewMessageCenterViewController::openMessage(std::size_t row) {
+  const platform::Value listed = messageArray_[row];
+  platform::Value message = listed;
   pauseUpdateUi();
   MessagesItem::setMessageIsNew(message, false);
+  keepAtRow(row, listed, message);
   const int type = MessagesItem::type(message);
   if (type == MessageType::JailbrokenEdition) rememberEditionMessage();
   messageCenterStatistics::opened(type, MessagesItem::subtype(message));
+  const platform::Value marked = message;
   bool handled = true;
   routeMessage(message, handled);
+  keepAtRow(row, marked, message);
   if (handled) removeOpenedMessage(message);
+}
+
+// The list holds copies of the store's messages, and a swipe deletes its row's message by value:
+// a mark the store takes goes to the row as well. The route may reach other pages and the list be
+// taken again meanwhile, so the row is written only while it still holds the message as it was.
+void NewMessageCenterViewController::keepAtRow(std::size_t row, const platform::Value& was,
+                                               const platform::Value& now) {
+  if (row < messageArray_.size() && messageArray_[row] == was) messageArray_[row] = now;
 }
 
 void NewMessageCenterViewController::routeMessage(platform::Value& message, bool& handled) {

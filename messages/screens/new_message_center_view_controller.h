@@ -11,6 +11,7 @@
 // Links of push messages are opened only when they are web, store or own-scheme links; others are
 // logged and dropped. Created anew for each visit; main thread only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +108,8 @@ class NewMessageCenterViewController final : public platform::ViewController,
   void buildDeleteAllButton();
   void startEntrance();
   void setBackEnabled(bool enabled);
-  void openMessage(platform::Value message);
+  void openMessage(std::size_t row);
+  void keepAtRow(std::size_t row, const platform::Value& was, const platform::Value& now);
   void routeMessage(platform::Value& message, bool& handled);
   void jumpToPage(const char* pageName);
   void openLink(const platform::Value& message);

@@ -23,6 +23,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/device/device.h"
 #include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -94,6 +95,33 @@ TEST_F(MessageCenterPageTest, AListedPushOfSubtypeOneStaysAndOthersLeaveTheStore
   ASSERT_EQ(stored.size(), 1U) << "a module message without \"info\" opens nothing but still leaves";
   EXPECT_EQ(MessagesItem::type(stored[0]), 400);
   EXPECT_FALSE(MessagesItem::getMessageIsNew(stored[0]));
+}
+
+// A push message of subtype 1 is marked read and counted by its tap and stays; a swipe-delete of
+// its row afterwards takes it out of the store, and the row does not come back as the list is taken
+// again. The message beside it stays.
+TEST_F(MessageCenterPageTest, APushMessageTappedAndLeftInTheListIsDeletedByItsSwipe) {
+  addMessage({{"type", Value(9)}, {"titles", Value::dictionary({{"default", "New module"}})}});
+  addMessage(pushMessage(1));
+  auto page = showCenter();
+  settleFor(3);  // the entrance
+  platform::testing::UserPath user;
+  ASSERT_TRUE(user.tap("Server news"));
+  settleFor(1.5);
+  const platform::Array& stored = MessagesManage::sharedSingleton().messages();
+  ASSERT_EQ(stored.size(), 2U) << "the tap leaves the message";
+  EXPECT_FALSE(MessagesItem::getMessageIsNew(stored[0]));
+  EXPECT_TRUE(stored[0]["hasRecordReadTimes"].boolValue());
+  ASSERT_TRUE(user.drag(*user.find("Server news"), {-120, 0}));
+  settleFor(1);
+  ASSERT_TRUE(user.tap("删除"));
+  settleFor(3);  // the row's sweep, its removal 0.5 s later and its icon's flight
+  ASSERT_EQ(stored.size(), 1U);
+  EXPECT_EQ(MessagesItem::type(stored[0]), 9);
+  EXPECT_EQ(page->functionTableView()->numberOfRowsInSection(0), 1);
+  EXPECT_FALSE(user.shows("Server news")) << "the row came back";
+  EXPECT_TRUE(user.shows("New module"));
+  EXPECT_FALSE(page->isLocked());
 }
 
 // The market behind the market tab: the newer root holding rows (so that a refresh on demand asks
