@@ -232,13 +232,16 @@ void WeatherShowViewController::reloadData() {
     weatherArray_ = engine.getWeatherInfoForCity(*city_->cityCode).value_or(WeatherDays{});
     weatherAlertArray_ = engine.getEffectiveWeatherAlertInfos(*city_->cityCode);
   }
-  const std::string name = city_ ? city_->getDisplayName().value_or("") : "";
-  titleLabel_->setText(name);
   if (!weatherArray_.empty()) {
     weatherRefreshStatus_ = 1;
   } else {
     weatherRefreshStatus_ = engine.isRequestingWeather() || engine.isLocating() ? 0 : 1;
   }
+  // A screen that has not shown (the night screen's, under its city search or settings) has no
+  // views yet: it keeps what it read, and its view's load shows it.
+  if (!isViewLoaded()) return;
+  const std::string name = city_ ? city_->getDisplayName().value_or("") : "";
+  titleLabel_->setText(name);
   showState();
   if (city_ && city_->cityCode) weatherTableView_->setCity(city_);
   if (!weatherArray_.empty()) weatherTableView_->setWeather(weatherArray_);

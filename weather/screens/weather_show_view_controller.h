@@ -67,7 +67,7 @@ class WeatherShowViewController : public platform::ViewController,
   void viewWillDisappear(bool animated) override;
 
   // Rereads the target city, its days and alerts, and shows the table, the loading picture or the
-  // empty page.
+  // empty page; before the view is loaded it only rereads, and the view's load shows them.
   void reloadData();
   // Ends the table's loading state; the engine's answers (refreshed data or an error) do it.
   void doneLoadingTableViewData();

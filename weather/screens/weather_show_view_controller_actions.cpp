@@ -101,7 +101,8 @@ void WeatherShowViewController::userCancelInWeatherSetting() {
 
 void WeatherShowViewController::userChangeWeatherConfig() {
   if (WeatherManagerV2::sharedInstance().isEnabled()) {
-    weatherTableView_->refreshTableViewData();
+    // The table's refresh when due, asked of the facade: a screen that has not shown has no table.
+    weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
     return;
   }
   // Weather is off: the screens on top close, and a pushed weather screen with them.

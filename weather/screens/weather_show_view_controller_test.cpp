@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "common/widgets/k_switch.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
 #include "messages/share/share_data.h"
 #include "plans/night/night_weather_port.h"
@@ -10,10 +14,12 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/device/reachability.h"
 #include "platform/testing/relaunch.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
@@ -23,6 +29,7 @@
 #include "weather/screens/warning_view.h"
 #include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/weather_night_port.h"
+#include "weather/screens/weather_setting_view_controller.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/texts/vtl_user_default.h"
 
@@ -390,6 +397,76 @@ TEST_F(WeatherShowTest, APresentedScreenTellsTheNightScreenWhenItCloses) {
       root->dismissViewController(false);
       platform::RunLoop::main().advanceBy(1);
     }
+  }
+}
+
+// The night screen's weather opener puts the city search (network up, no forecast) or, with the
+// weather off, its settings over a weather screen that has not shown: the page on top answers to a
+// screen whose views are not built yet. A city chosen by a tap shows on the weather screen as the
+// search slides off; the weather switched on in the settings, which the night screen then closes
+// with its stack (as a push makes it), leaves the screen that never showed without a view.
+TEST_F(WeatherShowTest, TheNightScreensWeatherScreenAnswersThePageOnTopBeforeItHasShown) {
+  std::string chosenName;
+  auto chooseTheFirstCity = [&](platform::NavigationController& stack) {
+    auto search = std::dynamic_pointer_cast<WeatherSearchCityViewController>(stack.topViewController());
+    ASSERT_TRUE(search);
+    ASSERT_FALSE(search->arrCityInfo().empty());
+    const std::shared_ptr<CityInfo> chosen = search->arrCityInfo().front();
+    chosenName = chosen->getDisplayName().value_or("");
+    server.route("/api/forecasts", jsonReply(forecastReply(chosen->cityCode.value_or(""), 5)));
+    ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*search->tableView().cellForRowAtIndexPath({0, 0})));
+    ASSERT_TRUE(settleFor(1));
+  };
+  auto switchTheWeatherOnAndClose = [&](platform::NavigationController& stack) {
+    auto settings = std::dynamic_pointer_cast<WeatherSettingViewController>(stack.topViewController());
+    ASSERT_TRUE(settings);
+    auto cell = settings->tableView().cellForRowAtIndexPath({0, 0});
+    auto weatherSwitch = cell ? std::dynamic_pointer_cast<ListUI_Switch>(cell->accessoryView()) : nullptr;
+    ASSERT_TRUE(weatherSwitch && !weatherSwitch->isOn());
+    ASSERT_TRUE(platform::testing::UserPath().tap(*weatherSwitch));
+    ASSERT_TRUE(settleFor(1));
+    // The night screen takes down what it presented, as a push notification makes it.
+    root->dismissViewController(false);
+    ASSERT_TRUE(settle());
+  };
+  struct OnTopCase {
+    const char* onTop;
+    bool reachable;
+    std::function<void(platform::NavigationController&)> act;
+    bool screenShows;
+  };
+  const OnTopCase cases[] = {
+      {"search", true, chooseTheFirstCity, true},
+      {"settings", false, switchTheWeatherOnAndClose, false},
+  };
+  for (const OnTopCase& c : cases) {
+    SCOPED_TRACE(c.onTop);
+    engine().setEnabled(false);
+    engine().clearLastRefreshTimeAndWeatherInfoCache();
+    platform::Reachability::setOverride(c.reachable ? platform::NetworkStatus::ReachableViaWiFi
+                                                    : platform::NetworkStatus::NotReachable);
+    auto stack = std::static_pointer_cast<platform::NavigationController>(WeatherNightPort().makeWeatherScreen({}));
+    root->presentViewController(stack, false);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto screen = std::dynamic_pointer_cast<WeatherShowViewController>(stack->viewControllers().front());
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(screen->isViewLoaded()) << "only the page on top has shown";
+
+    c.act(*stack);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(engine().isEnabled());
+    if (c.screenShows) {
+      ASSERT_EQ(stack->topViewController(), screen);
+      EXPECT_EQ(screen->titleLabel().text(), chosenName);
+      EXPECT_EQ(screen->weatherArray().size(), 5u);
+      EXPECT_FALSE(screen->weatherTableView().isHidden());
+      root->dismissViewController(false);
+      ASSERT_TRUE(settle());
+    } else {
+      EXPECT_FALSE(screen->isViewLoaded()) << "a screen that never showed builds nothing";
+    }
+    EXPECT_FALSE(root->presentedViewController());
   }
 }
 
