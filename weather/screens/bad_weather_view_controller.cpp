@@ -103,10 +103,10 @@ void BadWeatherViewController::viewDidLoad() {
   scrollView_ = _createAlertInfoDetailScrollViewWithDic(weatherAlertArray_);
   view()->addSubview(scrollView_);
   getPageControl();
-  shareData_ = CvnShareData{};
+  shareData_ = std::make_shared<CvnShareData>();
   if (std::shared_ptr<platform::View> picture = createAlertShareView()) {
     const double height = std::max(picture->frame().size.height, badWeatherScreenHeight());
-    shareData_.image = weatherPictureOfView(*picture, Rect(0, 0, kPageWidth, height), PictureBackdrop::Black);
+    shareData_->image = weatherPictureOfView(*picture, Rect(0, 0, kPageWidth, height), PictureBackdrop::Black);
   }
   if (!weatherAlertArray_.empty() && weatherAlertArray_.front()) fillShareTexts(*weatherAlertArray_.front());
   reshow();
@@ -116,12 +116,13 @@ void BadWeatherViewController::viewDidLoad() {
 }
 
 void BadWeatherViewController::fillShareTexts(const WeatherAlertInfo& alert) {
-  shareData_.siteName = platform::localizedString("qqspace_site_name");
-  shareData_.siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  shareData_.url = weatherAppStoreWebLink();
-  shareData_.body = WeatherUtility::getBadWeatherShareContent(alert, cityName()) + *shareData_.url;
-  shareData_.title = WeatherUtility::getBadWeatherShareTitle(alert, cityName());
-  shareData_.thumbImage =
+  CvnShareData& data = *shareData_;
+  data.siteName = platform::localizedString("qqspace_site_name");
+  data.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  data.url = weatherAppStoreWebLink();
+  data.body = WeatherUtility::getBadWeatherShareContent(alert, cityName()) + *data.url;
+  data.title = WeatherUtility::getBadWeatherShareTitle(alert, cityName());
+  data.thumbImage =
       weatherPictureOfView(*_createAlertTitileIconView(alert), Rect(0, 0, 50, 50), PictureBackdrop::Black);
 }
 
@@ -235,8 +236,7 @@ void BadWeatherViewController::onPageControlEventValueChanged(const platform::Pa
 
 void BadWeatherViewController::reshow() {
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-  auto shown = std::make_shared<CvnShareData>(shareData_);
-  CvnShare::exShowWithDataPanelType(std::move(shown), shared_from_this(), [weakSelf](const CvnShareResult& shared) {
+  CvnShare::exShowWithDataPanelType(shareData_, shared_from_this(), [weakSelf](const CvnShareResult& shared) {
     platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
     if (shared.statusCode() == share_status::kNoNetwork) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
     auto self = std::static_pointer_cast<BadWeatherViewController>(weakSelf.lock());

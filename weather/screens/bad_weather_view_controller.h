@@ -57,7 +57,7 @@ class BadWeatherViewController final : public platform::ViewController {
   const std::shared_ptr<CityInfo>& city() const { return city_; }
   const WeatherAlerts& weatherAlertArray() const { return weatherAlertArray_; }
   std::vector<double>& heightArray() { return heightArray_; }
-  const CvnShareData& shareData() const { return shareData_; }
+  const CvnShareData& shareData() const { return *shareData_; }
   int touchedPosition() const { return touchedPosition_; }
   platform::ScrollView* scrollView() const { return scrollView_.get(); }
   platform::PageControl* pageControl() const { return pageControl_.get(); }
@@ -72,7 +72,8 @@ class BadWeatherViewController final : public platform::ViewController {
   WeatherAlerts weatherAlertArray_;
   bool leaving_ = false;
   std::vector<double> heightArray_;
-  CvnShareData shareData_;
+  // The panel is handed this very data, so a scroll's refill is what the next share sends.
+  std::shared_ptr<CvnShareData> shareData_ = std::make_shared<CvnShareData>();
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::shared_ptr<platform::PageControl> pageControl_;
   std::shared_ptr<Scrolling> scrolling_;

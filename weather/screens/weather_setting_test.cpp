@@ -12,7 +12,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_setting_view_controller.h"
@@ -96,6 +98,39 @@ TEST_F(WeatherSettingTest, TurningTheWeatherOnReachesTheEngineAfterAPauseAndRefr
   EXPECT_TRUE(settings->bIsChangeConfig());
   navigation->popViewControllerAnimated(false);
   EXPECT_EQ(listener->changes, 1);
+}
+
+// The weather turned on and back tapped at once: the settings are gone before the switch reaches the
+// engine (let go at once where back pops without animation), and the weather still comes on and
+// refreshes.
+TEST_F(WeatherSettingTest, WeatherTurnedOnJustBeforeBackComesOnAndRefreshesAfterTheScreenIsGone) {
+  const struct {
+    int index;
+    bool letGoAtOnce;
+  } cases[] = {{0, true}, {WeatherSettingViewController::kFromWeatherScreen, true},
+               {WeatherSettingViewController::kFromSettingsPage, false}};
+  for (const auto& c : cases) {
+    engine().setEnabled(false);
+    engine().clearLastRefreshTimeAndWeatherInfoCache();
+    navigation->popToRootViewControllerAnimated(false);
+    const int forecastsBefore = server.hits("/api/forecasts");
+    std::weak_ptr<WeatherSettingViewController> left;
+    {
+      auto settings = pushSettings(c.index);
+      left = settings;
+      auto toggle = shownSwitchAt(*settings, 0);
+      ASSERT_TRUE(toggle);
+      flip(*toggle, true);
+      auto arrow = settings->navigationItem().leftBarButtonItem()->customView();
+      ASSERT_TRUE(arrow);
+      ASSERT_TRUE(platform::testing::UserPath().tap(*arrow));
+    }
+    EXPECT_EQ(left.expired(), c.letGoAtOnce) << c.index;
+    ASSERT_TRUE(settleFor(WeatherSettingViewController::kFooterDelay));
+    EXPECT_TRUE(left.expired()) << c.index;
+    EXPECT_TRUE(engine().isEnabled()) << c.index;
+    EXPECT_EQ(server.hits("/api/forecasts") - forecastsBefore, 1) << c.index;
+  }
 }
 
 TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesOffClearsAtOnce) {

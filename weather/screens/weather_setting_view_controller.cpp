@@ -38,6 +38,15 @@ Value weatherSettingRow(const char* titleKey, int type, std::initializer_list<st
   return row;
 }
 
+const char kFlipStepsTarget = 0;
+
+// Back may be tapped at once after the weather switch is flipped, and the screen then goes before
+// the switch reaches the facade: these steps hold only the facade call and the state of the flip,
+// so the user's change is kept. Nothing cancels them.
+void afterFlip(const char* name, double delay, std::function<void()> step) {
+  platform::performAfterDelay(&kFlipStepsTarget, name, {}, delay, std::move(step));
+}
+
 class WeatherSettingCalls final : public WeatherSettingViewControllerDelegate {
  public:
   WeatherSettingCalls(std::function<void()> cancelled, std::function<void()> changed)
@@ -143,9 +152,9 @@ void WeatherSettingViewController::onAction_bWeatherEnable(ListUI_Switch& sender
   const bool on = sender.isOn();
   const int v = on ? 1 : 0;
   SettingViewHelper::reportAction("Setting.WeatherEnble." + std::to_string(v), "开关点击", "天气预报开关?" + std::to_string(v));
-  after("setWeatherSyncAdapterEnabled:", kEnableDelay, [on] { settingsFacade().setEnabled(on); });
+  afterFlip("setWeatherSyncAdapterEnabled:", kEnableDelay, [on] { settingsFacade().setEnabled(on); });
   after("reloadData", kReloadDelay, [this] { tableView_->reloadData(); });
-  if (on) after("refreshWeather", kReloadDelay, [] { weather::WeatherSyncAdapter::sharedInstance().refreshWeather(); });
+  if (on) afterFlip("refreshWeather", kReloadDelay, [] { settingsFacade().refreshWeather(); });
   bIsChangeConfig_ = true;
   isReport_ = true;
   after("configFooterText", kFooterDelay, [this] { configFooterText(); });

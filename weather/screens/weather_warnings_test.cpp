@@ -20,6 +20,7 @@
 #include "platform/graphics/text.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
@@ -412,6 +413,35 @@ TEST_F(WeatherWarningsTest, ScrollingToAPageChangesTheSharesTextsButNotItsPictur
   screen->scrollView()->setContentOffset({700, 0});
   screen->scrollViewDidEndDecelerating(*screen->scrollView());
   EXPECT_EQ(screen->touchedPosition(), 1);
+}
+
+// What the open panel sends follows the page shown: the first share after a flick to the second
+// alert sends that alert's title, text and thumbnail.
+TEST_F(WeatherWarningsTest, TheFirstShareAfterAFlickToTheSecondAlertSendsThatAlert) {
+  serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二")});
+  fillWeather(5);
+  auto screen = push(BadWeatherViewController::create());
+  ASSERT_EQ(screen->weatherAlertArray().size(), 2u);
+  const std::shared_ptr<const platform::Image> firstThumbnail = screen->shareData().thumbImage;
+  ASSERT_TRUE(firstThumbnail);
+  // A flick hard enough to coast to the last page's edge: the page is worked out where it stops.
+  ASSERT_TRUE(platform::testing::UserPath().drag(*screen->scrollView(), {-300, 0}, 0.1));
+  ASSERT_TRUE(platform::testing::settleFor(2));
+  ASSERT_EQ(screen->touchedPosition(), 1);
+
+  sharer_testing::useChatApp(0);
+  ASSERT_TRUE(sharer_testing::shareToChat(*screen->view()));
+  const platform::Dictionary sent = sharer_testing::lastChatMessage();
+  ASSERT_FALSE(sent.empty());
+  const WeatherAlertInfo& second = *screen->weatherAlertArray()[1];
+  const std::string city = screen->city()->getDisplayName().value_or("");
+  EXPECT_EQ(sent.at("title").stringValue(), WeatherUtility::getBadWeatherShareTitle(second, city));
+  EXPECT_EQ(sent.at("description").stringValue().rfind(WeatherUtility::getBadWeatherShareContent(second, city), 0), 0u)
+      << sent.at("description").stringValue();
+  ASSERT_TRUE(screen->shareData().thumbImage);
+  const platform::Data& thumbnail = sent.at("thumbnail").data();
+  EXPECT_TRUE(thumbnail == screen->shareData().thumbImage->pngData()) << "the second alert's icon";
+  EXPECT_FALSE(thumbnail == firstThumbnail->pngData()) << "not the first alert's";
 }
 
 // The page control takes no touches; its value, set by code, still brings its page into view.
