@@ -187,14 +187,19 @@ void LightUpdate::checkUpdate(Value& context, const std::string& name, const std
   Value entry = context[name].isDictionary() ? context[name] : newContextEntry();
   const double now = platform::nowSince1970();
   if (now - entry["lastCheckTime"].date().since1970() > minInterval) {
+    const Value earlierCheck = entry["lastCheckTime"];
     // Set before fetching, so that a failed fetch also waits a full interval.
     entry.set("lastCheckTime", platform::Date::fromSince1970(now));
     std::shared_ptr<LightUpdateDelegate> listener = delegate();
     if (listener) listener->luWillCheckUrl(url, name);
     // A place a package filled is known as its own only through the context file: one the file
     // missed after an end of the program would hold "what is no package" and never update again.
+    // The write keeps the earlier check time, so that after an end in mid-pass the branches not yet
+    // checked are checked at the next launch rather than a whole interval later.
     updatePkg2(url, entry, [&] {
-      context.set(name, entry);
+      Value kept = entry;
+      kept.set("lastCheckTime", earlierCheck);
+      context.set(name, kept);
       writeContext(context, platform::files::Durability::Durable);
     });
     if (listener) listener->luDidCheckUrl(url, name);

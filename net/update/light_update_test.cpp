@@ -79,9 +79,10 @@ class ContextCopyingDelegate : public RecordingDelegate {
  public:
   void luDidCheckBranch(const Value& branch, bool update) override {
     RecordingDelegate::luDidCheckBranch(branch, update);
-    copy = platform::files::readText(platform::Sandbox::current().documentsPath() + "/lightupdate.context");
+    copies.push_back(platform::files::readText(platform::Sandbox::current().documentsPath() + "/lightupdate.context"));
   }
-  std::optional<std::string> copy;
+  // The context file as each branch's end left it, in branch order.
+  std::vector<std::optional<std::string>> copies;
 };
 
 class LightUpdateTest : public nettest::ServerTest {
@@ -483,8 +484,9 @@ TEST_F(LightUpdateTest, APlaceFilledJustBeforeAnEndOfTheProgramTakesTheNextVersi
   ASSERT_EQ(copying->lines().back(), "branch $(packages)/plain yes");
 
   const std::string contextFile = platform::Sandbox::current().documentsPath() + "/lightupdate.context";
-  if (copying->copy) {
-    ASSERT_TRUE(platform::files::writeFile(contextFile, *copying->copy));
+  ASSERT_FALSE(copying->copies.empty());
+  if (copying->copies.back()) {
+    ASSERT_TRUE(platform::files::writeFile(contextFile, *copying->copies.back()));
   } else {
     ASSERT_TRUE(platform::files::remove(contextFile));
   }
@@ -492,6 +494,29 @@ TEST_F(LightUpdateTest, APlaceFilledJustBeforeAnEndOfTheProgramTakesTheNextVersi
   nextPass(update, 1801);
   EXPECT_EQ(contents(packages + "/plain/msg.plist"), "second");
   EXPECT_EQ(copying->lines().back(), "branch $(packages)/plain yes");
+}
+
+// An end of the program in mid-pass, just after a package filled a new place, leaves the
+// manifest's branches not yet checked to the next launch's pass, not to the manifest's interval.
+TEST_F(LightUpdateTest, AnEndInMidPassLeavesTheBranchesNotYetCheckedToTheNextLaunch) {
+  LightUpdate& update = configured(1800);
+  const auto copying = std::make_shared<ContextCopyingDelegate>();
+  update.setDelegate(copying);
+  server.route("/pkg/plain1.zip", Reply{.body = zipBytes({{"msg.plist", "first"}})});
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/plain", server.url("/pkg/plain1.zip"), "TRUEPREDICATE"),
+                                     branch("$(packages)/later", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  update.doCheckUpdate();
+  ASSERT_EQ(copying->copies.size(), 2u);
+  ASSERT_TRUE(copying->copies[0]) << "written as the first package filled its place";
+
+  // The end came after the first branch: its context file, and the second place never filled.
+  const std::string contextFile = platform::Sandbox::current().documentsPath() + "/lightupdate.context";
+  ASSERT_TRUE(platform::files::writeFile(contextFile, *copying->copies[0]));
+  ASSERT_TRUE(platform::files::remove(packages + "/later"));
+  nextPass(update);
+  EXPECT_EQ(server.hits("/m.plist"), 2) << "checked again 301 s later, within the 1800 s interval";
+  EXPECT_EQ(contents(packages + "/later/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(contents(packages + "/plain/msg.plist"), "first");
 }
 
 // A server that raises its version at every check and lists new places each time fills no more

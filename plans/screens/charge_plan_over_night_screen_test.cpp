@@ -1,6 +1,6 @@
 // The charge-plan list opened over the night screen by its alarm button, as the plans module links
-// the two: the list's own back button brings the night screen back, and a save holds back the
-// touches of the list's own stack.
+// the two: the list's own back button or a swipe brings the night screen back, and a save holds
+// back the touches of the list's own stack.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "plans/screens/charge_plan_edit_view_controller.h"
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -37,7 +38,10 @@ class ChargePlanOverNightScreenTest : public NightScreenTest {
     showNightScreen();
     RunLoop::main().advanceBy(5);
     EXPECT_TRUE(screen().alarmClockView().bIsAlarmEnable());
+    return touchTheAlarmLine();
+  }
 
+  std::shared_ptr<ChargePlanViewController> touchTheAlarmLine() {
     platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
     const platform::Rect line = screen().alarmClockView().frame();
     touches.touch({line.midX(), line.midY()}, platform::TouchPhase::Began);
@@ -51,20 +55,43 @@ class ChargePlanOverNightScreenTest : public NightScreenTest {
   std::shared_ptr<platform::NavigationController> navigation;
 };
 
-TEST_F(ChargePlanOverNightScreenTest, TheListsBackButtonClosesItAndTheNightScreenComesBack) {
+// The list's back button and a swipe to the right both close it through the night screen, which
+// comes back and counts to its dimming (60 s by default) again.
+TEST_F(ChargePlanOverNightScreenTest, TheListsBackButtonOrASwipeClosesItAndTheNightScreenComesBack) {
+  const struct {
+    const char* name;
+    void (*close)(ChargePlanViewController& list);
+  } ways[] = {
+      {"back button",
+       [](ChargePlanViewController& list) {
+         std::shared_ptr<platform::View> back = list.navigationItem().leftBarButtonItem()->customView();
+         ASSERT_TRUE(back);
+         EXPECT_EQ(platform::TouchDispatcher::shared().tap(*back), back);
+       }},
+      {"swipe to the right",
+       [](ChargePlanViewController& list) {
+         ASSERT_TRUE(platform::testing::UserPath().drag(*list.view(), {150, 0}, 0.1));
+       }},
+  };
   std::shared_ptr<ChargePlanViewController> list = openListOverTheNightScreen();
-  ASSERT_TRUE(list);
-  EXPECT_FALSE(controller().isScreenSafeShow()) << "the lock count pauses under the list";
-
-  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
-  std::shared_ptr<platform::View> back = list->navigationItem().leftBarButtonItem()->customView();
-  ASSERT_TRUE(back);
-  EXPECT_EQ(touches.tap(*back), back);
-  RunLoop::main().advanceBy(1);
-  ASSERT_TRUE(platform::testing::settle());
-  EXPECT_FALSE(controller().presentedViewController()) << "the list is dismissed";
-  EXPECT_TRUE(controller().isScreenSafeShow());
-  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow()) << "the night screen shows again";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    if (!list) list = touchTheAlarmLine();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(controller().isScreenSafeShow()) << "the lock count pauses under the list";
+    way.close(*list);
+    list = nullptr;
+    RunLoop::main().advanceBy(1);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(controller().presentedViewController()) << "the list is dismissed";
+    EXPECT_TRUE(controller().isScreenSafeShow());
+    EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
+    EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow()) << "the night screen shows again";
+    RunLoop::main().advanceBy(61);
+    EXPECT_EQ(screen().shadeView().alpha(), 0.9) << "dimmed by the lock count";
+    screen().recoverAlphaWhenUserTouch();
+    RunLoop::main().advanceBy(1);  // the shade lifts
+  }
 }
 
 // The stack over the night screen lies outside the tab bar's pages, so a save holds back the

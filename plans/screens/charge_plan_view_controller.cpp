@@ -342,8 +342,10 @@ void ChargePlanViewController::_editChargePlan(const CvnChargePlanItemPtr& plan,
 }
 
 void ChargePlanViewController::swipeRight() {
+  // Presented, the page closes as its back button does: the opener's way back runs, so the night
+  // screen under it knows the page is gone.
   if (isPresent_) {
-    dismissViewController(true);
+    closePresented();
   } else if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->popViewControllerAnimated(true);
   }

@@ -10,7 +10,8 @@
 //
 // The page is a tab root (the last tab when the market is off), a page the router pushes, a page
 // the night-screen settings push, and a modal page of the night screen (made with
-// initWithPresent, closed by its back button or a right swipe). Main thread only.
+// initWithPresent, closed through its opener by its back button or a right swipe). Main thread
+// only.
 
 #include <any>
 #include <functional>

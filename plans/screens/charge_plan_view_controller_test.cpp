@@ -287,20 +287,24 @@ TEST_F(ChargePlanViewControllerTest, EachSectionsHeaderIsTheFrameworksTitleLabel
   EXPECT_EQ(header->text(), platform::localizedString("charge_plan_type_charge"));
 }
 
-// Shown over another page in a stack of its own, a swipe to the right only dismisses the page.
-TEST_F(ChargePlanViewControllerTest, APresentedPageIsOnlyDismissedByASwipeToTheRight) {
+// Shown over another page in a stack of its own, a swipe to the right closes the page as its back
+// button does: through its opener, which dismisses it and takes its own way back.
+TEST_F(ChargePlanViewControllerTest, APresentedPageClosesThroughItsOpenerOnASwipeToTheRight) {
   auto root = std::make_shared<platform::ViewController>();
   window->setRootViewController(root);
   window->makeKeyAndVisible();
   int closes = 0;
-  std::shared_ptr<ChargePlanViewController> presented = ChargePlanViewController::initWithPresent([&closes] { ++closes; });
+  std::shared_ptr<ChargePlanViewController> presented = ChargePlanViewController::initWithPresent([&closes, &root] {
+    ++closes;
+    root->dismissViewController(true);
+  });
   root->presentViewController(std::make_shared<platform::NavigationController>(presented), false);
   platform::testing::settleFor(kScreenMovesSeconds);
   ASSERT_TRUE(root->presentedViewController());
   ASSERT_TRUE(platform::testing::UserPath().drag(*presented->view(), {150, 0}, 0.1));
   platform::testing::settleFor(kScreenMovesSeconds);
+  EXPECT_EQ(closes, 1) << "the opener's way back runs";
   EXPECT_FALSE(root->presentedViewController());
-  EXPECT_EQ(closes, 0) << "the opener's way back is not run";
 }
 
 }  // namespace

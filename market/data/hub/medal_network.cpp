@@ -305,7 +305,9 @@ void MedalNetwork::requestFinished(kHttpRequest& request) {
   const int httpStatus = request.responseStatusCode();
   std::optional<std::string> text = request.responseStringWithUtf8();
   Args args = release(request);
-  if (httpStatus < 200 || httpStatus > 299) return onRequestReturnWithType(type, kStatusFailed, args);
+  // An error page is a reply that fails its checks, whatever its body: one that happened to pass
+  // them would read as market data. The request itself worked, so it is no failed request.
+  if (httpStatus < 200 || httpStatus > 299) return route(type, kStatusRejected, 0, Value(), args);
   const std::shared_ptr<MedalNetworkDelegate> receiver = args.delegate.lock();
   MedalNetworkDelegate::ReplyWork work = receiver ? receiver->replyWork(args.dataCollection) : nullptr;
   platform::DispatchQueue::global().async(

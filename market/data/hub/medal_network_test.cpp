@@ -155,7 +155,7 @@ TEST_F(MedalNetworkTest, RepliesGetTheirStatusPageAndReply) {
   server.route("/data/v3-blf-p1.json", Reply{.body = R"({"errno":"0","data":[]})", .closeAfterBodyBytes = 8});
   hub.sendRequestDownloadTimeLimitFreeBInPage(1, receiver, nullptr);
   settleAndCheckLines(8);
-  EXPECT_EQ(receiver->lines, (std::vector<std::string>{"3 1 22 2", "2 1 8 1", "1 1 0", "3 3 26 0", "1 1 18", "3 3 23 0",
+  EXPECT_EQ(receiver->lines, (std::vector<std::string>{"3 1 22 2", "2 1 8 1", "1 1 0", "3 3 26 0", "1 3 18", "3 3 23 0",
                                                        "3 3 24 0", "3 1 25 1"}));
   EXPECT_EQ(receiver->replies[0]["errno"], Value("3"));
   EXPECT_EQ(receiver->replies[1], Value(Array{}));
@@ -163,6 +163,56 @@ TEST_F(MedalNetworkTest, RepliesGetTheirStatusPageAndReply) {
   const std::string medalQuery = server.requests()[2].query;
   EXPECT_TRUE(medalQuery.starts_with("ver=")) << medalQuery;
   EXPECT_NE(medalQuery.find("&lang=zh-Hans&product=corvane&token=&v=0&jb=0"), std::string::npos) << medalQuery;
+}
+
+// An error page of the market server is a rejected reply, page 0 and no reply, even when its body
+// would pass the checks of the type asked for; the index's new apps are not announced from it.
+TEST_F(MedalNetworkTest, AnErrorPageIsARejectedReplyWhateverItsBody) {
+  const std::string day = fx::json(Value::array(
+      {Value(Dictionary{{"date", "2023-11-15"}, {"data", Value(fx::apps(1, 2))}, {"data_replace", ""}})}));
+  int changes = 0;
+  center.addObserver(this, medal_network::kChangeNotification, nullptr, [&](const platform::Notification&) { ++changes; });
+  center.addObserver(this, medal_network::kCheckWhichViewDisplayNotification, nullptr,
+                     [&](const platform::Notification& n) { templates.push_back(n.userInfo); });
+  const auto r = receiver;
+  const struct {
+    int status;
+    const char* path;
+    std::string body;
+    std::function<void()> send;
+    const char* line;  // nullptr: the template's notice
+  } cases[] = {
+      {404, "/data/v3-index.json", fx::json(fx::marketIndex()),
+       [&] { hub.sendRequestDownloadRootAppItemsWithDelegate(r, nullptr); }, "1 3 6"},
+      {500, "/data/v3-lf-index-p2.json", R"({"errno":0,"data":[],"data_replace":""})",
+       [&] { hub.sendRequestDownloadTimeLimitFreeInPage(2, r, nullptr); }, "3 3 22 0"},
+      {502, "/data/v3-rec-p1.json", day, [&] { hub.sendRequestDownloadHotRecommendListInPage(1, r, nullptr); },
+       "2 3 8 0"},
+      {503, "/g", fx::pageReply(fx::apps(1, 3), 9, 3),
+       [&] { hub.sendRequestDownloadCategoryAppsListByUrlStr(server.url("/g"), 2, "6014", r, nullptr); },
+       "4 3 29 0 6014"},
+      {500, "/corvane/FreeModuleTplConfig.php", R"({"tpl":"market","v":3})",
+       [&] { hub.sendRequestToCheckWhichViewWillDisplay(); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    receiver->lines.clear();
+    receiver->replies.clear();
+    templates.clear();
+    server.route(c.path, Reply{.status = c.status, .body = c.body});
+    c.send();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server.hits(c.path), 1);
+    if (!c.line) {
+      EXPECT_EQ(templates, (std::vector<Dictionary>{{{"code", -1}}}));
+      continue;
+    }
+    EXPECT_EQ(receiver->lines, std::vector<std::string>{c.line});
+    ASSERT_EQ(receiver->replies.size(), 1u);
+    EXPECT_TRUE(receiver->replies[0].isNil());
+  }
+  EXPECT_EQ(changes, 0);
+  center.removeObserver(this);
 }
 
 // A page of each screen's wallpapers from the wallpaper host: the reply's counts are checked, and it

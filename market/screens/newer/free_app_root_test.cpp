@@ -251,13 +251,13 @@ TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
   appear();
   EXPECT_TRUE(root_->tableView()->isHidden());
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
-  // One toast, the network's: the failed reply is told once.
+  // One toast, the bad data's: the server's error page is told once, and not as a network down.
   kAppToastView& toast = kAppToastView::sharedeInstance();
   ASSERT_TRUE(toast.isDisplayRunning());
   ASSERT_TRUE(toast.view());
-  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketNoNetTip"));
+  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketErrorDataTip"));
   platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime + 0.1);
-  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketNoNetTip"));
+  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketErrorDataTip"));
   platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime);
   EXPECT_FALSE(toast.isDisplayRunning());
   const int asked = server_.hits("/data/v3-index.json");

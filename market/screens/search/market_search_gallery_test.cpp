@@ -1,10 +1,11 @@
 // A gallery of the market search screens, the edition pop-up and the plain list for people to look
 // at, against the fixture servers, on the 3.5- and 4-inch screens: the newer search screen with its
 // hot words and recommended row and with results (both Chinese scripts), the search overlay's
-// suggestions from the downloaded lists (Simplified Chinese), the older one with its
-// cloud, its results and an empty answer (English and Japanese), the pop-up and the plain list
-// (Simplified Chinese and English). Each picture is also put through the layout audit. Pictures go
-// to gallery/market_<screen>_<height>_<language>.png; the checks stay on a few facts.
+// suggestions from the downloaded lists (Simplified Chinese), the older one with its cloud (also
+// while its field is edited), its results and an empty answer (English and Japanese), the pop-up
+// and the plain list (Simplified Chinese and English). Each picture is also put through the layout
+// audit. Pictures go to gallery/market_<screen>_<height>_<language>.png; the checks stay on a few
+// facts.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,11 @@ TEST_P(MarketSearchGallery, OlderSearchScreen) {
   EXPECT_EQ(screen->searchHotWordsView()->labels().size(), 14u);
   for (const auto& label : screen->searchHotWordsView()->labels()) hotWordTexts_.insert(label->text());
   picture("search_english");
+  // Editing: the mask comes over the results, under the cloud, whose words can still be picked.
+  ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  picture("search_english_editing");
+  EXPECT_EQ(screen->maskButton()->alpha(), 1);
   search(*screen, language() == "ja" ? "天気" : "weather");
   picture("search_english_results");
   EXPECT_FALSE(screen->appData().empty());

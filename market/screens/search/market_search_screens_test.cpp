@@ -352,26 +352,33 @@ TEST_F(MarketSearchScreens, TheOlderScreenAsksForHotWordsOnceAtItsFirstAppearanc
 }
 
 // The older screen opens on its hot words with the keyboard down. A tap on the field brings the
-// mask and the suggestion list over the words as editing begins; the first letter hides the words
-// for good.
-TEST_F(MarketSearchScreens, TheOlderScreensMaskComesAsItsTappedFieldBeginsEditing) {
+// mask (and the suggestion list, empty while the words show) as editing begins; the words stay
+// above the mask, so a tap on one closes the keyboard and searches it.
+TEST_F(MarketSearchScreens, TheOlderScreensMaskComesAsItsTappedFieldBeginsEditingUnderTheHotWords) {
   std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
   show(screen);
   EXPECT_EQ(platform::Keyboard::shared().activeInput(), nullptr);
   EXPECT_FALSE(platform::Keyboard::shared().isVisible());
   EXPECT_EQ(screen->maskButton()->alpha(), 0);
   EXPECT_FALSE(screen->maskButton()->isUserInteractionEnabled());
-  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(screen->searchBar()->searchField()));
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  ASSERT_TRUE(touches.tap(screen->searchBar()->searchField()));
   ASSERT_TRUE(platform::testing::settleFor(0.5));
-  platform::TextInput* typing = platform::Keyboard::shared().activeInput();
-  ASSERT_NE(typing, nullptr);
+  ASSERT_NE(platform::Keyboard::shared().activeInput(), nullptr);
   EXPECT_EQ(screen->maskButton()->alpha(), 1);
   EXPECT_TRUE(screen->maskButton()->isUserInteractionEnabled());
   EXPECT_EQ(screen->searchTableView()->alpha(), 1);
-  EXPECT_FALSE(screen->searchHotWordsView()->isHidden()) << "under the mask until the first letter";
-  typing->insertText("maps");
+  EXPECT_TRUE(screen->searchTableView()->isHidden()) << "no suggestions while the words show";
+
+  ASSERT_FALSE(screen->searchHotWordsView()->labels().empty());
+  const std::shared_ptr<platform::Label> word = screen->searchHotWordsView()->labels().front();
+  const std::shared_ptr<platform::View> hit = touches.tap(*word);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOf(*screen->searchHotWordsView())) << "the word, not the mask";
   ASSERT_TRUE(platform::testing::settleFor(0.5));
-  EXPECT_EQ(screen->searchBar()->text(), "maps");
+  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+  EXPECT_EQ(screen->searchBar()->text(), word->text());
+  EXPECT_EQ(log_->count("/search?keywords="), 1);
   EXPECT_TRUE(screen->searchHotWordsView()->isHidden());
 }
 

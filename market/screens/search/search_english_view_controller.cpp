@@ -61,8 +61,10 @@ void SearchEnglishViewController::viewDidLoad() {
   searchHotWordsView_->addTarget(this, "_searchHotWordsView_touchDown:", [bar](platform::Control&) {
     if (auto field = bar.lock()) field->resignFirstResponder();
   }, platform::ControlEvent::kTouchDown);
-  view()->addSubview(searchHotWordsView_);
+  // The cloud lies above the mask: while the keyboard is up a touch on it closes the keyboard and a
+  // word can still be picked. The suggestions show only once the cloud has gone.
   view()->addSubview(maskButton_);
+  view()->addSubview(searchHotWordsView_);
   view()->addSubview(searchTableView_);
   view()->addSubview(searchBar_);
   loadingIconView_->setImage(nullptr);

@@ -38,12 +38,12 @@ namespace fx = marketfixture;
 Value iconRowItems(int count) { return Value(fx::apps(1, count, "zh-Hans")); }
 
 // The data source's answers as the rows see them; every page the rows ask goes to a server that
-// answers 404, so each request comes back as a failed notice naming its type and page.
+// drops the connection, so each request comes back as a failed notice naming its type and page.
 class IconRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::Languages::setPreferred({"zh-Hans"});
-    server.setFallback([](const platform::testing::ServedRequest&) { return Reply{.status = 404}; });
+    server.setFallback([](const platform::testing::ServedRequest&) { return Reply{.resetConnection = true}; });
     nettest::pointHostsAt(server.url(""));
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     platform::NotificationCenter::defaultCenter().addObserver(
