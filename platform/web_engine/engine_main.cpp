@@ -1,6 +1,6 @@
 // batterycare-web-engine: the web engine process. The application starts it when its first web view
 // needs an engine and hands it one end of a socket (--socket N) and its processes' bounds on memory
-// (--memory-limit MB) and on holding a core (--cpu-limit-ms MILLISECONDS); it ends when that socket closes,
+// (--memory-limit MB) and on processor time (--cpu-limit-ms MILLISECONDS); it ends when that socket closes,
 // and takes its display server and WebKit's own processes with it.
 
 #include <glib-unix.h>
