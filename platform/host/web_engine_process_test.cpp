@@ -395,6 +395,33 @@ TEST_F(WebEngine, PagesComeThroughTheProxyAndTheProcessEndsAWhileAfterTheLastVie
   EXPECT_NE(kill(engine, 0), 0) << "the process is gone and reaped";
 }
 
+// The processes under the engine run what pages' servers send: none of them holds the engine's
+// connection to the application, through which it could speak for the engine.
+TEST_F(WebEngine, NoProcessUnderTheEngineHoldsItsConnectionToTheApplication) {
+  web_->loadHTMLString("<title>Up</title>", "http://pages.example.test/");
+  ASSERT_TRUE(testing::settle());
+  const pid_t engine = WebEngineProcess::runningProcess();
+  std::ifstream arguments("/proc/" + std::to_string(engine) + "/cmdline");
+  std::string socket;
+  for (std::string argument; std::getline(arguments, argument, '\0') && argument != "--socket";) {
+  }
+  std::getline(arguments, socket, '\0');
+  const auto descriptorFile = [](pid_t process, const std::string& descriptor) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/fd/" + descriptor, error).string();
+  };
+  const std::string connection = descriptorFile(engine, socket);
+  ASSERT_TRUE(connection.starts_with("socket:")) << socket;
+  const std::vector<pid_t> processes = descendants(engine);
+  ASSERT_FALSE(childrenNamed(engine, "WebKitWebProces").empty());
+  for (pid_t process : processes) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+      EXPECT_NE(descriptorFile(process, entry.path().filename()), connection) << process << " " << entry.path();
+    }
+  }
+}
+
 // Like a phone's web view, a page's requests name the interface's languages, as they stand when the
 // page is made, so a server can answer in the language the program shows.
 TEST_F(WebEngine, APagesRequestsNameTheInterfacesLanguages) {
