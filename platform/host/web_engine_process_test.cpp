@@ -588,11 +588,12 @@ TEST_F(WebEngine, APageWhoseScriptNeverEndsCostsTheEngineThePageAndAFewSeconds) 
   const pid_t engine = loadFailingPage("http://ads.example.test/busy.html");
   ASSERT_GT(engine, 0) << "the engine itself stays";
   expectTheNextPageShows(engine);
-  // The ended process used the bound, its start before WebKit heard of it (a fraction of a second)
-  // and what it ran until the engine's next look.
+  // The ended process used the bound, what it used before the engine first looked at it (its start,
+  // before WebKit heard its id, and up to a look's worth of its page: under a second) and what it ran
+  // until the engine's next look.
   const double ended = cpuSecondsReapedBy(engine);
   EXPECT_GE(ended, kBoundSeconds);
-  EXPECT_LT(ended, kBoundSeconds + 1);
+  EXPECT_LT(ended, kBoundSeconds + 2);
 }
 
 // A loaded machine is no hostile page: an ordinary page loaded, with the engine's start, while every
