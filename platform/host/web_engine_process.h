@@ -36,8 +36,9 @@ struct WebEngineOptions {
   // The memory each of the engine's WebKit processes may hold, in MB: one past it is ended and its
   // pages fail, as a page that cannot be reached does.
   unsigned memoryLimitMegabytes = web_engine::kDefaultMemoryLimitMegabytes;
-  // How long, in real seconds, one of those processes may hold a whole core without a pause (a
-  // script that never ends): one past it is ended and its pages fail, as past the memory bound.
+  // The processor time, in seconds, each of the engine's web processes may use within a minute
+  // (a script that never ends uses a core's worth): one past it is ended and its pages fail, as past
+  // the memory bound. The network process is not bound.
   double cpuLimitSeconds = web_engine::kDefaultCpuLimitSeconds;
 };
 

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fixtures/fixture_routes.h"
@@ -115,13 +117,20 @@ long largestReapedKilobytes() {
   return usage.ru_maxrss;
 }
 
-// The processor time, user and system, of every process this test program has reaped, in seconds:
-// an engine's own reaped processes count once the engine is reaped.
-double reapedCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+// The processor time, user and system, of the processes `process` has reaped, in seconds (its stat's
+// cutime and cstime): an engine's ended WebKit processes, which WebKit reaps as they end.
+double cpuSecondsReapedBy(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "pid (name) state ...": fields 16 and 17 are the 14th and 15th after the name.
+  std::istringstream fields(line.substr(line.rfind(") ") + 2));
+  std::string skipped;
+  for (int field = 3; field < 16; ++field) fields >> skipped;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // A PNG of width × height pixels of one bit each, all black, as a hostile server sends it: 20000²
@@ -181,6 +190,29 @@ class SilentProxy {
  private:
   int socket_;
   int port_ = 0;
+};
+
+// Every core kept busy by a thread of the test's own while it stands, as a loaded machine's are.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency()); ++core) {
+      threads_.emplace_back([this] {
+        while (!ended_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~BusyCores() {
+    ended_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::atomic<bool> ended_{false};
+  std::vector<std::thread> threads_;
 };
 
 class WebEngine : public ::testing::Test {
@@ -363,6 +395,33 @@ TEST_F(WebEngine, PagesComeThroughTheProxyAndTheProcessEndsAWhileAfterTheLastVie
   EXPECT_NE(kill(engine, 0), 0) << "the process is gone and reaped";
 }
 
+// The processes under the engine run what pages' servers send: none of them holds the engine's
+// connection to the application, through which it could speak for the engine.
+TEST_F(WebEngine, NoProcessUnderTheEngineHoldsItsConnectionToTheApplication) {
+  web_->loadHTMLString("<title>Up</title>", "http://pages.example.test/");
+  ASSERT_TRUE(testing::settle());
+  const pid_t engine = WebEngineProcess::runningProcess();
+  std::ifstream arguments("/proc/" + std::to_string(engine) + "/cmdline");
+  std::string socket;
+  for (std::string argument; std::getline(arguments, argument, '\0') && argument != "--socket";) {
+  }
+  std::getline(arguments, socket, '\0');
+  const auto descriptorFile = [](pid_t process, const std::string& descriptor) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/fd/" + descriptor, error).string();
+  };
+  const std::string connection = descriptorFile(engine, socket);
+  ASSERT_TRUE(connection.starts_with("socket:")) << socket;
+  const std::vector<pid_t> processes = descendants(engine);
+  ASSERT_FALSE(childrenNamed(engine, "WebKitWebProces").empty());
+  for (pid_t process : processes) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+      EXPECT_NE(descriptorFile(process, entry.path().filename()), connection) << process << " " << entry.path();
+    }
+  }
+}
+
 // Like a phone's web view, a page's requests name the interface's languages, as they stand when the
 // page is made, so a server can answer in the language the program shows.
 TEST_F(WebEngine, APagesRequestsNameTheInterfacesLanguages) {
@@ -517,24 +576,44 @@ TEST_F(WebEngine, APagesHugePictureCostsTheEngineThePageAndNotTheMachine) {
   EXPECT_LT(largestReapedKilobytes(), long{kBoundMegabytes} * 2 * 1024);
 }
 
-// A page of a hostile server whose script never ends costs the engine that page and a few seconds
-// of a core: the web process running it is ended once it has held a core for the bound, the load
-// fails as any failed page does, and the engine goes on to the next page. Before, the engine's
-// processes kept a core busy for as long as the page stood.
+// A page of a hostile server whose script never ends costs the engine that page and about the bound
+// of processor time: the web process running it is ended once it has used the bound, the load fails
+// as any failed page does, and the engine goes on to the next page. Before, the engine's processes
+// kept a core busy for as long as the page stood.
 TEST_F(WebEngine, APageWhoseScriptNeverEndsCostsTheEngineThePageAndAFewSeconds) {
   constexpr double kBoundSeconds = 1;
-  WebEngineProcess::stop();  // the fixture's engine, which is no part of the figure
-  const double reapedBefore = reapedCpuSeconds();
   restartAsAdStrip({.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .cpuLimitSeconds = kBoundSeconds});
   server_.route("http://ads.example.test/busy.html",
                 testing::Reply{200, {{"Content-Type", "text/html"}}, "<html><body><script>while(true){}</script></body></html>"});
   const pid_t engine = loadFailingPage("http://ads.example.test/busy.html");
   ASSERT_GT(engine, 0) << "the engine itself stays";
   expectTheNextPageShows(engine);
+  // The ended process used the bound, what it used before the engine first looked at it (its start,
+  // before WebKit heard its id, and up to a look's worth of its page: under a second) and what it ran
+  // until the engine's next look.
+  const double ended = cpuSecondsReapedBy(engine);
+  EXPECT_GE(ended, kBoundSeconds);
+  EXPECT_LT(ended, kBoundSeconds + 2);
+}
 
-  // The whole engine, its start and the second page included.
-  WebEngineProcess::stop();
-  EXPECT_LT(reapedCpuSeconds() - reapedBefore, kBoundSeconds + 3);
+// A loaded machine is no hostile page: an ordinary page loaded, with the engine's start, while every
+// core is busy waits for a core far longer than its process uses one, and shows.
+TEST_F(WebEngine, APageLoadedWhileEveryCoreIsBusyShows) {
+  const BusyCores busy;
+  restartAsAdStrip({.program = {}, .proxy = server_.url(""), .idleSeconds = 10, .cpuLimitSeconds = 1});
+  server_.route("http://ads.example.test/strip.html",
+                testing::Reply{200, {{"Content-Type", "text/html"}},
+                               "<html><head><title>Strip</title></head><body style='margin:0;background:rgb(0,128,255)'>"
+                               "<div id='cells'></div><script>for (var i = 0; i < 200; ++i) "
+                               "document.getElementById('cells').appendChild(document.createElement('p')).textContent = "
+                               "'Battery ' + i;</script></body></html>"});
+  loadURL("http://ads.example.test/strip.html");
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(log_->events, (std::vector<std::string>{"should http://ads.example.test/strip.html 5", "start", "finish"}));
+  EXPECT_EQ(script("document.querySelectorAll('p').length"), "200") << "the page's process still answers";
+  const Rgba8 background = snapshot(*web_).at({160, 2});
+  EXPECT_EQ(background.red, 0) << "the page's own background, not a failed page's blank";
+  EXPECT_EQ(background.blue, 255);
 }
 
 // WebKit has no run-time type information, and it runs the standard library's template code that

@@ -1,8 +1,9 @@
 // batterycare-web-engine: the web engine process. The application starts it when its first web view
 // needs an engine and hands it one end of a socket (--socket N) and its processes' bounds on memory
-// (--memory-limit MB) and on holding a core (--cpu-limit-ms MILLISECONDS); it ends when that socket closes,
+// (--memory-limit MB) and on processor time (--cpu-limit-ms MILLISECONDS); it ends when that socket closes,
 // and takes its display server and WebKit's own processes with it.
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "batterycare-web-engine: started by the application only (--socket N)\n");
     return 2;
   }
+  // The application's connection is the engine's alone: WebKit starts its processes, which run what
+  // pages' servers send, with every descriptor not closed on exec.
+  fcntl(socket, F_SETFD, fcntl(socket, F_GETFD) | FD_CLOEXEC);
   setEngineEnvironment();
   PrivateDisplay display;
   std::string error;

@@ -27,9 +27,9 @@ namespace web_engine {
 // another bound (--memory-limit N): a page of the program's own takes a few tens of MB, and a process
 // past the bound ends with its pages.
 inline constexpr unsigned kDefaultMemoryLimitMegabytes = 512;
-// How long one of those processes may hold a whole core without a pause, in seconds, unless the
-// application names another bound (--cpu-limit-ms N): a page of the program's own takes a fraction of
-// a second of processor time to load, and a process past the bound ends with its pages.
+// The processor time each of the engine's web processes may use within a minute, in seconds,
+// unless the application names another bound (--cpu-limit-ms N): a page of the program's own takes a
+// fraction of a second of it to load, and a process past the bound ends with its pages.
 inline constexpr double kDefaultCpuLimitSeconds = 5;
 
 // The most bytes one message may hold: a page picture of 2048 × 2048 pixels and its fields.
