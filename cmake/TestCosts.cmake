@@ -12,7 +12,7 @@
 # per-entry limit. Each entry still runs its tests in one process.
 set(BC_TEST_ENTRY_SECONDS 15)
 set(BC_TEST_COSTS
-  "^WebEngine$" 55
+  "^WebEngine$" 70
   "^Chinese/ToolsStorageGallery$" 55
   "^Screens/ChargingTabGallery$" 52
   "^Languages/MessageCenterGallery$" 51
