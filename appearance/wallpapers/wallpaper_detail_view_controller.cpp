@@ -223,9 +223,12 @@ void WallpaperDetailViewController::loadPhoto(std::int32_t index) {
   download->setDelegate(strongSelf());
   theScrollView_->addSubview(download);
   photoViews_[static_cast<std::size_t>(index)] = download;
-  // A cached picture shows once it is decoded; its page shows the thumbnail meanwhile, as while a
-  // download runs.
-  if (platform::files::exists(cachePathFor(item))) return decodePage(index, true);
+  // A wallpaper seen before shows its thumbnail alone until its file is decoded: nothing downloads,
+  // so no ring and no percentage.
+  if (platform::files::exists(cachePathFor(item))) {
+    download->setProgressShown(false);
+    return decodePage(index, true);
+  }
   addRequest(index);
 }
 
@@ -256,6 +259,7 @@ void WallpaperDetailViewController::cachedPictureFailed(std::int32_t index) {
   const std::string path = cachePathFor(dataArray_[static_cast<std::size_t>(index)]);
   platform::log("wallpapers", "the cached wallpaper " + path + " does not decode; it is downloaded again");
   UtilityHelper::deleteFile(path);
+  if (auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index))) download->setProgressShown(true);
   addRequest(index);
   if (index == currentIndex_) downloadCurrentImageIfNeeded(index);
 }

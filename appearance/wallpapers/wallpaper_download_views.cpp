@@ -147,18 +147,21 @@ void WallpaperDownloadView::setProgressLabelText(std::int64_t received, std::int
   progressLabel_->setText(std::to_string(static_cast<int>(share * 100)) + "%");
 }
 
+void WallpaperDownloadView::setProgressShown(bool shown) {
+  progress_->setHidden(!shown);
+  progressLabel_->setHidden(!shown);
+}
+
 void WallpaperDownloadView::downloadFailed() {
   retryButton_->setHidden(false);
-  progress_->setHidden(true);
-  progressLabel_->setHidden(true);
+  setProgressShown(false);
   setProgressLabelText(0, 1);
   hasLoad_ = false;
 }
 
 void WallpaperDownloadView::retryDownload() {
   retryButton_->setHidden(true);
-  progress_->setHidden(false);
-  progressLabel_->setHidden(false);
+  setProgressShown(true);
   if (auto delegate = delegate_.lock()) delegate->downloadRetryButtonClick(*this);
 }
 

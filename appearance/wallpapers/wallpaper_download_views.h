@@ -1,10 +1,11 @@
 #pragma once
 // The views the wallpaper pager places on its pages: the page of a downloaded wallpaper
 // (WallpaperDetailView); the page that stands in while the full picture downloads, showing the
-// thumbnail under a progress ring and a percentage, or a retry button once the download failed
-// (WallpaperDownloadView with WallpaperCircleProgress); and the page after the last wallpaper that
-// loads more (WallpaperLastView). A tap on any of them tells its delegate, which toggles the tool
-// bar. Positions are for a 320-point-wide page.
+// thumbnail under a progress ring and a percentage, or a retry button once the download failed, and
+// the thumbnail alone while a wallpaper seen before is decoded from its file (WallpaperDownloadView
+// with WallpaperCircleProgress); and the page after the last wallpaper that loads more
+// (WallpaperLastView). A tap on any of them tells its delegate, which toggles the tool bar.
+// Positions are for a 320-point-wide page.
 //
 // Main thread only; delegates are held weakly.
 
@@ -82,6 +83,9 @@ class WallpaperDownloadView : public platform::View {
   // The ring at received ÷ total and "N%" with its whole percent. A total the server did not give
   // (−1) or 0 leaves the ring empty and the label at "0%".
   void setProgressLabelText(std::int64_t received, std::int64_t total);
+  // Shows or hides the ring and the percentage: hidden while the page waits for a picture that is
+  // not downloading (its cached file being decoded).
+  void setProgressShown(bool shown);
   void downloadFailed();
   void retryDownload();
   void tapped();

@@ -1,5 +1,6 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -79,22 +80,52 @@ class WallpaperPager : public WallpaperScreenTest {
   }
 };
 
-TEST_F(WallpaperPager, ACachedPictureShowsWithoutARequestAndOnlyTheShownPageDownloads) {
-  Array items = pictureItems(5);
+// A wallpaper seen before shows no sign of a download, no request, no ring and no percentage,
+// from the turn its page is built until its decoded picture is in, whether the pager opens on it,
+// pages onto it or builds its pages again after a memory warning; only the shown page downloads,
+// its neighbours show their thumbnails and wait.
+TEST_F(WallpaperPager, ACachedPictureShowsWithoutARequestOrRingAndOnlyTheShownPageDownloads) {
+  Array items = pictureItems(7);
   {
     auto first = present(items, 2);
     ASSERT_TRUE(downloaded(*first, 2));
-    // The neighbours show their thumbnails and wait.
     EXPECT_NE(std::dynamic_pointer_cast<WallpaperDownloadView>(first->photoView(1)), nullptr);
     EXPECT_FALSE(std::dynamic_pointer_cast<WallpaperDownloadView>(first->photoView(1))->hasLoad());
     first->dismissViewController(false);
   }
+  ASSERT_TRUE(platform::files::writeFile(WallpaperDetailViewController::cachePathFor(items[5]),
+                                         *platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                                    "/wallpaper/wp/full-5@2x.jpg")));
   const int asked = server.hits("/wp/full-2@2x.jpg");
-  auto again = present(items, 2);
-  EXPECT_TRUE(downloaded(*again, 2));
+  auto pager = WallpaperDetailViewController::create(items, 2, 2, false);
+  // Looked at in the turn the page is built, before its decode can have come back, and at rest.
+  const auto showsNoDownload = [&pager](int index) {
+    const auto& requests = pager->requestArray();
+    if (std::any_of(requests.begin(), requests.end(), [index](const auto& request) { return request->index() == index; })) return false;
+    auto waiting = std::dynamic_pointer_cast<WallpaperDownloadView>(pager->photoView(index));
+    if (!waiting) return std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(index)) != nullptr;
+    return waiting->progress().isHidden() && waiting->progressLabel().isHidden() && waiting->retryButton().isHidden();
+  };
+  const auto shown = [&pager](int index) {
+    return platform::testing::settle() && std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(index)) != nullptr;
+  };
+  root->presentViewController(pager, false);
+  EXPECT_TRUE(showsNoDownload(2)) << "opened on it";
+  EXPECT_TRUE(shown(2));
+  EXPECT_EQ(pager->photoView(0), nullptr);
+  EXPECT_EQ(pager->photoView(4), nullptr);
+  pageTo(*pager, 5);
+  EXPECT_TRUE(showsNoDownload(5)) << "paged onto it";
+  EXPECT_TRUE(shown(5));
+  // Off screen, a memory warning drops its views; they are built again as it shows again.
+  pager->dismissViewController(false);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
+  ASSERT_FALSE(pager->isViewLoaded());
+  root->presentViewController(pager, false);
+  EXPECT_TRUE(showsNoDownload(5)) << "built again after a memory warning";
+  EXPECT_TRUE(shown(5));
   EXPECT_EQ(server.hits("/wp/full-2@2x.jpg"), asked);
-  EXPECT_EQ(again->photoView(0), nullptr);
-  EXPECT_EQ(again->photoView(4), nullptr);
+  EXPECT_EQ(server.hits("/wp/full-5@2x.jpg"), 0);
 }
 
 // Each page shown keeps its picture in the cache folder, and nothing else took one away: the pager's

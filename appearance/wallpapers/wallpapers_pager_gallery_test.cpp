@@ -1,10 +1,10 @@
 // Pictures of the wallpaper pager and the market home page's strip for people to look at, in
-// Chinese and in English on the 3.5- and 4-inch screens: a downloaded page, the ring at 40 %, a
-// failed page with its retry, the load-more page loading and failed, the lock and home previews,
-// the bar hidden, the share panel with the notices of a share that cannot go, and the strip with
-// its footer. They go to gallery/wallpapers_pager_*.png and
-// gallery/wallpapers_strip_*.png under the folder the tests run in; the layout audit finds no fault
-// in any of them.
+// Chinese and in English on the 3.5- and 4-inch screens: a downloaded page (and the same opened
+// again, its thumbnail alone while its file is decoded), the ring at 40 %, a failed page with its
+// retry, the load-more page loading and failed, the lock and home previews, the bar hidden, the
+// share panel with the notices of a share that cannot go, and the strip with its footer. They go
+// to gallery/wallpapers_pager_*.png and gallery/wallpapers_strip_*.png under the folder the tests
+// run in; the layout audit finds no fault in any of them.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,20 @@ TEST_P(WallpaperPagerGallery, ADownloadedPageWithItsToolBarPreviewsAndTheBarHidd
     EXPECT_TRUE(pager->barHided());
     save("bar_hidden", height);
     pager->dismissViewController(false);
+    // Opened again, the wallpaper seen before shows its thumbnail alone while its file is decoded.
+    // Pictured in the pager's first turn, before the decode can come back: the status bar the
+    // pager fades out is taken away at once.
+    platform::Application::shared().setStatusBarHidden(true);
+    auto again = WallpaperDetailViewController::create(Array{item("/wp/full-1@2x.jpg", 1)}, 0, 9, false);
+    root->presentViewController(again, false);
+    auto decoding = std::dynamic_pointer_cast<WallpaperDownloadView>(again->photoView(0));
+    ASSERT_TRUE(decoding);
+    ASSERT_TRUE(decoding->picView().image()) << "the thumbnail, read from the image cache";
+    const std::string size = height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(
+        platform::testing::galleryPicturePath("wallpapers_pager_reopened_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults("reopened " + size);
+    again->dismissViewController(false);
   }
 }
 

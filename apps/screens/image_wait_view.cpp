@@ -162,8 +162,11 @@ void ImageWaitView::stopActivityAnimation() {
   activity_->setHidden(true);
 }
 
+// The small picture shown meanwhile waits for its download too, if it is on its way: a page cleared
+// for another app would show the earlier app's screenshot when it came.
 void ImageWaitView::clear() {
   platform::ImageCache::shared().cancel(this);
+  platform::ImageCache::shared().cancel(&fittedRequester_);
   stopActivityAnimation();
   imageView_->setImage(nullptr);
   tipLabel_->setText("");

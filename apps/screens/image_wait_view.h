@@ -62,6 +62,8 @@ class ImageWaitView : public platform::View {
   void resizeFrame(const platform::Rect& frame);
   void startActivityAnimation();
   void stopActivityAnimation();
+  // Cancels the view's loads (the cached picture shown meanwhile too), stops the indicator, removes
+  // the picture and empties the tip.
   void clear();
   // Cancels the view's loads in the image cache; a picture already shown stays.
   void cancelCurrentImageLoad();

@@ -126,6 +126,36 @@ TEST_F(PictureViewsTest, ACancelledLoadShowsNothingAndTheNetworkAnswerIsThreeOrM
   platform::Reachability::setOverride(std::nullopt);
 }
 
+// A page cleared for another app (the detail page's screenshots, as a guessed app takes the page's
+// place) shows nothing of what it had asked for: the cached picture it showed meanwhile, its own
+// address still downloading or another read from disk, came in after the clear.
+TEST_F(PictureViewsTest, AClearedPageShowsNothingOfThePicturesItWasWaitingFor) {
+  const std::string onDisk = server_.url("/shot/small.png");
+  bool kept = false;
+  platform::ImageCache::shared().prefetch(onDisk, &kept, [&kept] { kept = true; });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(kept);
+  const struct {
+    const char* what;
+    std::string own;
+    std::string meanwhile;
+  } cases[] = {{"its own address, downloading", server_.url("/shot/big.png?1"), server_.url("/shot/big.png?1")},
+               {"another address, on disk", server_.url("/shot/big.png?2"), onDisk}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = std::make_shared<ImageWaitView>(platform::Rect(0, 0, 320, 480));
+    page->setBIsEnable(true);
+    page->setImageStatus(ImageWaitView::kLoading);
+    page->startActivityAnimation();
+    page->setImageWithURL(c.own);
+    page->showCachedPictureFitted(c.meanwhile);
+    page->clear();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(page->imageView().image());
+    EXPECT_FALSE(page->bIsAnimation());
+  }
+}
+
 class GalleryDelegate : public BigImageViewControllerDelegate {
  public:
   void BigImageViewControllerDisappearAtIndex(int page) override { touched = page; }

@@ -39,7 +39,7 @@ void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std
   if (!view) return;
   platform::ImageCache& cache = platform::ImageCache::shared();
   const platform::PixelSides drawn = pixelsShown(*view);
-  std::shared_ptr<platform::Image> cached = url ? cache.cachedImage(*url, drawn) : nullptr;
+  std::shared_ptr<platform::Image> cached = url ? cache.readNow(*url, drawn) : nullptr;
   if (cached || !url) {
     cache.cancel(view.get());
     view->setImage(cached ? cached : std::move(placeholder));
@@ -75,17 +75,15 @@ void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
   });
 }
 
+// A download still pending from an address set earlier would put that address's picture in place
+// of this one when it came: the cache-only set-up calls it off too.
 void UIView_WebCache::setCachedImageWithURL(const std::optional<std::string>& url,
                                             std::shared_ptr<const platform::Image> placeholder) {
+  cancelCurrentImageLoad();
   image_ = std::move(placeholder);
-  if (!url) return cancelCurrentImageLoad();
-  std::weak_ptr<View> weak = weak_from_this();
-  platform::ImageCache::shared().loadCached(*url, UIImageView_MyWebCache::pixelsShown(*this), this,
-                                            [weak](std::shared_ptr<platform::Image> image) {
-                                              if (auto alive = std::static_pointer_cast<UIView_WebCache>(weak.lock())) {
-                                                alive->webImageManagerDidFinishWithImage(std::move(image));
-                                              }
-                                            });
+  if (!url) return;
+  const platform::PixelSides drawn = UIImageView_MyWebCache::pixelsShown(*this);
+  if (auto cached = platform::ImageCache::shared().readNow(*url, drawn)) image_ = cached;
 }
 
 void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,

@@ -23,8 +23,9 @@ namespace UIImageView_MyWebCache {
 // image view whose content mode draws its picture at the picture's own size asks for the whole one.
 platform::PixelSides pixelsShown(const platform::View& view);
 
-// The cached picture at once when there is one (nothing downloaded); otherwise the placeholder (no
-// picture for null) and, for a URL, a download that shows the picture when it arrives.
+// The cached picture at once when there is one, from memory or its file read and decoded in this
+// turn at the view's pixels (nothing downloaded); otherwise the placeholder (no picture for null)
+// and, for a URL, a download that shows the picture when it arrives.
 void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std::optional<std::string>& url,
                      std::shared_ptr<const platform::Image> placeholder = nullptr);
 }  // namespace UIImageView_MyWebCache
@@ -38,7 +39,8 @@ class UIView_WebCache : public platform::View {
 
   // The placeholder, then a download for a URL (no cache look-up first).
   void setImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder = nullptr);
-  // The placeholder, then the cached picture when there is one; never downloads.
+  // The placeholder, then the cached picture when there is one (memory, else its file read now);
+  // never downloads, and calls off the view's pending download.
   void setCachedImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder);
   void setImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder,
                        bool saveNetWorkTraffic);

@@ -148,19 +148,49 @@ TEST_F(WebImageTest, RoundedViewSavesTrafficWithTheCacheOnly) {
   platform::ImageCache::shared().clearMemory();
   auto another = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
   another->setImageWithURL(server_.url("/a.png"), placeholder_, true);
-  EXPECT_EQ(another->image(), placeholder_) << "the file is read a turn later";
+  ASSERT_NE(another->image(), placeholder_) << "its file read at once";
+  EXPECT_EQ(another->image()->pixelWidth(), 3);
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_EQ(another->image()->pixelWidth(), 3) << "now cached on disk";
   EXPECT_TRUE(server_.requests().size() == 1u);
 }
 
+// The rounded view's cache-only set-up cancels the view's pending download, with an address or
+// without: the picture of the address set earlier would otherwise take the place of the one set.
+TEST_F(WebImageTest, ARoundedViewsCacheOnlySetUpCancelsItsPendingDownload) {
+  const struct {
+    const char* what;
+    std::optional<std::string> url;
+  } setUps[] = {{"an address not cached", server_.url("/b.png")}, {"no address", std::nullopt}};
+  for (const auto& setUp : setUps) {
+    SCOPED_TRACE(setUp.what);
+    auto rounded = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
+    rounded->setImageWithURL(server_.url(setUp.url ? "/slow.png?1" : "/slow.png?2"), placeholder_);
+    rounded->setImageWithURL(setUp.url, placeholder_, true);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(rounded->image(), placeholder_);
+    EXPECT_FALSE(pending(rounded.get()));
+  }
+}
+
+// After the launch's memory clear nothing is kept in memory: an image view given a picture that is
+// only on disk shows it at once, its file read and decoded in that turn, and each look-up and each
+// load reads the disk again.
 TEST_F(WebImageTest, AfterClearingMemoryEveryLoadReadsTheDisk) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), nullptr);
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_NE(view_->image(), nullptr);
   ImageCacheClearMemory();
+  auto one = std::make_shared<platform::ImageView>(platform::Rect(0, 0, 30, 20));
+  auto other = std::make_shared<platform::ImageView>(platform::Rect(0, 0, 30, 20));
+  UIImageView_MyWebCache::setImageWithURL(one, server_.url("/a.png"), placeholder_);
+  UIImageView_MyWebCache::setImageWithURL(other, server_.url("/a.png"), placeholder_);
+  ASSERT_TRUE(one->image() && other->image());
+  EXPECT_NE(one->image(), placeholder_) << "shown at once, never its placeholder";
+  EXPECT_EQ(one->image()->pixelWidth(), 3);
+  EXPECT_NE(one->image(), other->image()) << "two reads of the disk";
+  EXPECT_FALSE(pending(one.get()));
   platform::ImageCache& cache = platform::ImageCache::shared();
-  EXPECT_FALSE(cache.cachedImage(server_.url("/a.png"))) << "a look-up reads no file";
+  EXPECT_FALSE(cache.cachedImage(server_.url("/a.png"))) << "the memory look-up reads no file";
   std::shared_ptr<platform::Image> first, second;
   cache.load(server_.url("/a.png"), &first, [&first](std::shared_ptr<platform::Image> image) { first = std::move(image); });
   ASSERT_TRUE(platform::testing::settle());

@@ -489,15 +489,16 @@ std::shared_ptr<Image> ImageCache::cachedImageFitted(const std::string& url, Pix
   return whole ? fromMemory(url, Image::sidesToFit(*whole, box)) : nullptr;
 }
 
-// The launch picture is shown in the launch's own turn, before the first frame: one kept picture,
-// decoded whole as it is shown.
-std::shared_ptr<Image> ImageCache::readNow(const std::string& url) {
-  if (std::shared_ptr<Image> image = fromMemory(url, {})) return image;
+// The launch picture is shown in the launch's own turn, before the first frame, and an image view
+// given a cached picture shows it at once, never its placeholder: what a view draws at once is read
+// at once, under the limit that bounds a worker's decode.
+std::shared_ptr<Image> ImageCache::readNow(const std::string& url, PixelSides drawn) {
+  if (std::shared_ptr<Image> image = fromMemory(url, drawn)) return image;
   const std::string path = pathFor(url);
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   // A file too large or damaged is better fetched again (and judged again) than kept.
-  std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1);
+  std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1, drawn);
   if (!image) {
     files::remove(path);
     return nullptr;

@@ -138,10 +138,12 @@ class ImageCache {
   // a copy no smaller than the fitted rectangle (Image::sidesToFit), which a picture of another
   // shape than the box leaves short of it on one side.
   std::shared_ptr<Image> cachedImageFitted(const std::string& url, PixelSides box);
-  // Memory, then disk, the whole picture decoded now on the main thread: only for a picture that
-  // must be drawn in the turn that asks for it (the launch picture, a kept one); null when neither
-  // holds it or it does not decode (its file is then removed).
-  std::shared_ptr<Image> readNow(const std::string& url);
+  // Memory, then disk, the file read and decoded now on the main thread, no larger than it needs to
+  // be to cover `drawn` pixels (an empty box: the whole picture) and under kPictureMaximumBytes: for a
+  // picture that must be drawn in the turn that asks for it (the launch picture, a kept one, and the
+  // image views' URL setter, which shows a cached picture at once); null when neither holds it or it
+  // does not decode (its file is then removed).
+  std::shared_ptr<Image> readNow(const std::string& url, PixelSides drawn = {});
   // Whether memory or disk holds the picture, answered without reading or decoding it: a list of
   // pictures is judged complete for the cost of a look-up each. A damaged file counts until a
   // cachedImage() or load() of it finds the damage and removes it.

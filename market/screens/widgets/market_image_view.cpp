@@ -41,16 +41,15 @@ void MarketImageView::setImageWithURL(const std::optional<std::string>& url,
   }
 }
 
+// A download still pending from an address set earlier would put that address's picture in place
+// of this one when it came: the cache-only set-up calls it off too. Only an arrived download is cut
+// to the banner: a cached picture shows whole.
 void MarketImageView::setCachedImageWithURL(const std::optional<std::string>& url,
                                             std::shared_ptr<const platform::Image> placeholder) {
   cancelCurrentImageLoad();
   setImage(std::move(placeholder));
   if (!url || url->empty()) return;
-  // Only an arrived download is cut to the banner: a cached picture shows as the cache holds it.
-  std::weak_ptr<platform::View> weakSelf = weak_from_this();
-  platform::ImageCache::shared().loadCached(*url, {}, this, [weakSelf](std::shared_ptr<platform::Image> cached) {
-    if (auto self = std::static_pointer_cast<MarketImageView>(weakSelf.lock())) self->setImage(cached);
-  });
+  if (auto cached = platform::ImageCache::shared().readNow(*url)) setImage(std::move(cached));
 }
 
 void MarketImageView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }

@@ -1,8 +1,9 @@
 #pragma once
 // The image view of the market's server pictures: a placeholder until the picture arrives, then
 // the picture, cut to its top 640 × 280 pixels when it is taller than 280 (the banner shape). In
-// traffic-saving mode it shows only a picture the cache already holds, whole. A failed download, or
-// one that brings no picture, leaves the placeholder. Each load replaces the view's pending one.
+// traffic-saving mode it shows only a picture the cache already holds, whole and at once (its file
+// read then when memory does not hold it). A failed download, or one that brings no picture, leaves
+// the placeholder. Each set-up, the traffic-saving one too, replaces the view's pending download.
 //
 // RecommendCategoryItemView is a cover tile of the category screen built on it: the cover with a
 // translucent band at its foot carrying the category's title and number of apps; a lifted finger

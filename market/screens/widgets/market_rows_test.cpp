@@ -386,15 +386,36 @@ TEST(MarketImage, TrafficSavingShowsOnlyCachedPicturesAndShowsThemWhole) {
   EXPECT_EQ(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/fresh.png"), 0);
   saving->setImageWithURL(server.url("/cached.png"), placeholder, true);
+  EXPECT_NE(saving->image(), placeholder) << "shown at once";
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_NE(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/cached.png"), 1);
+  platform::ImageCache::shared().clearMemory();
   saving->setImageWithURL(server.url("/tall.png"), placeholder, true);
-  ASSERT_TRUE(platform::testing::settle());
-  ASSERT_NE(saving->image(), placeholder);
+  ASSERT_NE(saving->image(), placeholder) << "its file read at once";
   EXPECT_EQ(saving->image()->pixelWidth(), 640);
   EXPECT_EQ(saving->image()->pixelHeight(), 400);
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server.hits("/tall.png"), 1);
+}
+
+// The cache-only set-up cancels the view's pending download, with an address or without: the
+// picture of the address set earlier would otherwise take the place of the one set.
+TEST(MarketImage, TheCacheOnlySetUpCancelsThePendingDownload) {
+  platform::testing::HttpTestServer server;
+  server.route("/earlier.png", Reply{.body = rowsPngOf(40, 30)});
+  const auto placeholder = platform::Image::named("iconMask.png");
+  const struct {
+    const char* what;
+    std::optional<std::string> url;
+  } setUps[] = {{"an address not cached", server.url("/later.png")}, {"no address", std::nullopt}};
+  for (const auto& setUp : setUps) {
+    SCOPED_TRACE(setUp.what);
+    auto view = std::make_shared<MarketImageView>(Rect(0, 0, 40, 30));
+    view->setMarketImageWithURL(server.url(setUp.url ? "/earlier.png?1" : "/earlier.png?2"));
+    view->setImageWithURL(setUp.url, placeholder, true);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(view->image(), placeholder);
+  }
 }
 
 TEST(CategoryTile, ShowsTitleAndCountAndReportsItsOwnCopyOfTheCategory) {
