@@ -43,6 +43,7 @@
 #include "platform/host/window_input.h"
 #include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/chat_app.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
@@ -240,6 +241,9 @@ bool Host::applyDevice(std::string* error) {
   if (options_.installedSchemes) {
     UrlOpener::shared().setInstalledSchemes({options_.installedSchemes->begin(), options_.installedSchemes->end()});
   }
+  // The chat app is one of the phone's installed applications: there exactly when one answers its
+  // scheme, as the application's own rules and the storage warning find it.
+  ChatApp::shared().setInstalled(UrlOpener::shared().installedSchemes().contains(kChatAppScheme));
   if (!options_.procRoot.empty()) {
     if (!isFolder(options_.procRoot)) {
       if (error) *error = "--proc-root " + inQuotes(options_.procRoot) + ": not a folder";
