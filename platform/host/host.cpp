@@ -15,6 +15,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/system_readers.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
@@ -33,6 +34,7 @@
 #include "platform/host/resident_pages.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
+#include "platform/host/frame_film.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/scripted_swipes.h"
@@ -300,6 +302,7 @@ bool Host::openWindow(std::string* error) {
   UrlOpener::shared().setHandsToDesktop(true);
   openAudio();
   if (!options_.frameCountFile.empty() && !openFrameCount(error)) return false;
+  if (!options_.filmFolder.empty() && !openFilm(error)) return false;
   watchWindowEvents();
   windowFrames_ = std::make_unique<WindowFrames>(*window_, options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
@@ -485,7 +488,10 @@ bool Host::takeSnapshot(const std::string& path, std::string* error) {
 
 // Only the area where the screen changed is drawn again and sent.
 void Host::showFrame() {
-  if (windowFrames_->present()) countFrames();
+  if (windowFrames_->present()) {
+    countFrames();
+    if (film_) film_->record(window_->shownPixels(), nowSince1970());
+  }
   // Presenting waits on the display server, which reads what it has sent meanwhile into a queue
   // the descriptor no longer shows: those events are handled on the next turn.
   performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });
@@ -506,6 +512,17 @@ bool Host::openFrameCount(std::string* error) {
   }
   frameCount_ = static_cast<std::uint64_t*>(mapped);
   countFrames();
+  return true;
+}
+
+bool Host::openFilm(std::string* error) {
+  const std::string folder = fromStartFolder(options_.filmFolder);
+  if (!files::createDirectories(folder) || !isFolder(folder)) {
+    if (error) *error = "--film " + inQuotes(options_.filmFolder) + ": cannot make the folder";
+    return false;
+  }
+  film_ = std::make_unique<FrameFilm>(folder, nowSince1970());
+  log("host", "the window's frames are filmed into " + folder);
   return true;
 }
 
