@@ -20,14 +20,17 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/intro/introduction_mask_layer.h"
@@ -137,12 +140,13 @@ class IntroductionThroughTheLaunch : public ::testing::Test {
   }
 
   // The introduction's pager among the window's own views; null when it is not one of them.
-  std::shared_ptr<platform::View> introduction() const {
-    for (const auto& view : application->window()->subviews()) {
+  static std::shared_ptr<platform::View> introductionIn(const platform::View& window) {
+    for (const auto& view : window.subviews()) {
       if (std::dynamic_pointer_cast<NewIntroductionViewController>(view->nextResponder())) return view;
     }
     return nullptr;
   }
+  std::shared_ptr<platform::View> introduction() const { return introductionIn(*application->window()); }
 
   // Whether the touch went to the view or to one inside it.
   static bool wentInto(const std::shared_ptr<platform::View>& touched, const platform::View& view) {
@@ -185,6 +189,42 @@ TEST_F(IntroductionThroughTheLaunch, WithoutAStartPictureTheIntroductionStaysOve
 
   startFromTheIntroduction();
   EXPECT_TRUE(wentInto(platform::TouchDispatcher::shared().tap(*tabs), *tabs)) << "then the tabs";
+}
+
+// The start picture fades out as the introduction fades in over the tabs, both begun in the turn
+// that hides the picture. However long that turn takes building the introduction (here the first
+// to hear the notice holds the clock for 0.3 s before the introduction is built), no frame the
+// window draws through the cross-fade shows the tabs below more than faintly: what lets them
+// through is (1 − the picture's alpha) × (1 − the introduction's).
+TEST_F(IntroductionThroughTheLaunch, NoFrameOfTheCrossFadeShowsTheTabsBelow) {
+  constexpr double kSlowTurnSeconds = 0.3;
+  constexpr double kMostShowingThrough = 0.1;
+  platform::ScopedObservation slowTurn = platform::NotificationCenter::defaultCenter().observe(
+      "willHideLaunchingImages.notification", nullptr,
+      [](const platform::Notification&) { platform::testing::clock().advance(kSlowTurnSeconds); });
+  std::shared_ptr<LaunchView> picture;
+  platform::ScopedObservation launched = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationDidFinishLaunchingNotification, nullptr, [&](const platform::Notification&) {
+        picture = LaunchingImagesManager::sharedSingleton().launchingImageView();
+      });
+  int crossFadeFrames = 0;
+  double mostShowingThrough = 0;
+  platform::FramePacer frames(platform::Animator::kFrameInterval, [&] {
+    const std::shared_ptr<platform::View> window = picture ? picture->superview() : nullptr;
+    const std::shared_ptr<platform::View> pager = window ? introductionIn(*window) : nullptr;
+    if (!pager) return;
+    ++crossFadeFrames;
+    const double showingThrough =
+        (1 - picture->layer().presentation().opacity) * (1 - pager->layer().presentation().opacity);
+    mostShowingThrough = std::max(mostShowingThrough, showingThrough);
+  });
+  application = launchProgram();
+  ASSERT_TRUE(picture) << "the start picture shows";
+  ASSERT_TRUE(platform::testing::settleFor(kLaunchSeconds, 1));
+  ASSERT_TRUE(IntroductionMaskLayer::isShowing());
+  EXPECT_FALSE(picture->superview()) << "faded out and gone";
+  EXPECT_GE(crossFadeFrames, 10) << "drawn through the fade";
+  EXPECT_LT(mostShowingThrough, kMostShowingThrough);
 }
 
 // An alert that comes while the start picture shows stays over the introduction that follows: the

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/ascii.h"
@@ -162,11 +164,25 @@ StringTable shippedTable(const std::string& language, const char* table) {
   return StringTable::parse(files::readText(path).value_or(""));
 }
 
+// The names the program goes by: each language's display name and two others.
+const std::vector<std::string>& programNames() {
+  static const std::vector<std::string> names = {"Battery Care", "电池保养", "電池保養", "バッテリーケア", "Corvane", "Ellowen"};
+  return names;
+}
+
+// Whether the text names the program by a name other than its language's own.
+std::optional<std::string> otherProgramNameIn(const std::string& text, const std::string& ownName) {
+  const std::string lowered = asciiLowercase(text);
+  for (const std::string& name : programNames()) {
+    if (name != ownName && lowered.find(asciiLowercase(name)) != std::string::npos) return name;
+  }
+  return std::nullopt;
+}
+
 // Every text names the program as its language does, by the name under the icon (the InfoPlist
 // table's display name), never by another language's name nor by the other names the program goes
 // by. Kept as it is: the WeChat share page's row, titled by its key.
 TEST(ShippedStringTablesTest, EachLanguageNamesTheProgramOneWay) {
-  const std::vector<std::string> names = {"Battery Care", "电池保养", "電池保養", "バッテリーケア", "Corvane", "Ellowen"};
   const std::set<std::string, std::less<>> keptAsTheyAre = {"分享VantrelCorvane"};
   for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
     const StringTable infoPlist = shippedTable(language, "InfoPlist");
@@ -177,16 +193,29 @@ TEST(ShippedStringTablesTest, EachLanguageNamesTheProgramOneWay) {
       const StringTable shipped = shippedTable(language, table);
       for (const auto& [key, text] : shipped.entries()) {
         if (keptAsTheyAre.contains(key)) continue;
-        const std::string lowered = asciiLowercase(text);
-        named += lowered.find(asciiLowercase(*ownName)) != std::string::npos ? 1 : 0;
-        for (const std::string& name : names) {
-          if (name == *ownName) continue;
-          EXPECT_EQ(lowered.find(asciiLowercase(name)), std::string::npos)
-              << language << " \"" << key << "\" = \"" << text << "\" names the program " << name;
-        }
+        named += asciiLowercase(text).find(asciiLowercase(*ownName)) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(otherProgramNameIn(text, *ownName), std::nullopt)
+            << language << " \"" << key << "\" = \"" << text << "\" names the program another way";
       }
     }
     EXPECT_GE(named, 5) << language << ": its texts name the program by its own name";
+  }
+}
+
+// The licence agreement a newcomer reads first names the program as its language's texts do; the
+// English one is every other language's too.
+TEST(ShippedStringTablesTest, EachAgreementNamesTheProgramByItsLanguagesName) {
+  const std::pair<const char*, const char*> agreements[] = {
+      {"EULA_zh", "zh-Hans"}, {"EULA_tw", "zh-Hant"}, {"EULA_enus", "en"}};
+  for (const auto& [file, language] : agreements) {
+    SCOPED_TRACE(file);
+    const StringTable infoPlist = shippedTable(language, "InfoPlist");
+    const std::string* ownName = infoPlist.find("CFBundleDisplayName");
+    ASSERT_NE(ownName, nullptr) << language;
+    const std::string text = files::readText(Resources::pathForResource(file, "html")).value_or("");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find(*ownName), std::string::npos) << "named by " << *ownName;
+    EXPECT_EQ(otherProgramNameIn(text, *ownName), std::nullopt);
   }
 }
 

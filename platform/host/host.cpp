@@ -15,6 +15,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/system_readers.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
@@ -33,6 +34,7 @@
 #include "platform/host/resident_pages.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
+#include "platform/host/frame_film.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/scripted_swipes.h"
@@ -43,6 +45,7 @@
 #include "platform/host/window_input.h"
 #include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/chat_app.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
@@ -240,6 +243,9 @@ bool Host::applyDevice(std::string* error) {
   if (options_.installedSchemes) {
     UrlOpener::shared().setInstalledSchemes({options_.installedSchemes->begin(), options_.installedSchemes->end()});
   }
+  // The chat app is one of the phone's installed applications: there exactly when one answers its
+  // scheme, as the application's own rules and the storage warning find it.
+  ChatApp::shared().setInstalled(UrlOpener::shared().installedSchemes().contains(kChatAppScheme));
   if (!options_.procRoot.empty()) {
     if (!isFolder(options_.procRoot)) {
       if (error) *error = "--proc-root " + inQuotes(options_.procRoot) + ": not a folder";
@@ -296,6 +302,7 @@ bool Host::openWindow(std::string* error) {
   UrlOpener::shared().setHandsToDesktop(true);
   openAudio();
   if (!options_.frameCountFile.empty() && !openFrameCount(error)) return false;
+  if (!options_.filmFolder.empty() && !openFilm(error)) return false;
   watchWindowEvents();
   windowFrames_ = std::make_unique<WindowFrames>(*window_, options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
@@ -481,7 +488,10 @@ bool Host::takeSnapshot(const std::string& path, std::string* error) {
 
 // Only the area where the screen changed is drawn again and sent.
 void Host::showFrame() {
-  if (windowFrames_->present()) countFrames();
+  if (windowFrames_->present()) {
+    countFrames();
+    if (film_) film_->record(window_->shownPixels(), nowSince1970());
+  }
   // Presenting waits on the display server, which reads what it has sent meanwhile into a queue
   // the descriptor no longer shows: those events are handled on the next turn.
   performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });
@@ -502,6 +512,17 @@ bool Host::openFrameCount(std::string* error) {
   }
   frameCount_ = static_cast<std::uint64_t*>(mapped);
   countFrames();
+  return true;
+}
+
+bool Host::openFilm(std::string* error) {
+  const std::string folder = fromStartFolder(options_.filmFolder);
+  if (!files::createDirectories(folder) || !isFolder(folder)) {
+    if (error) *error = "--film " + inQuotes(options_.filmFolder) + ": cannot make the folder";
+    return false;
+  }
+  film_ = std::make_unique<FrameFilm>(folder, nowSince1970());
+  log("host", "the window's frames are filmed into " + folder);
   return true;
 }
 

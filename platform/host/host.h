@@ -26,6 +26,7 @@ class AudioDevice;
 class DescriptorWatch;
 class DesktopWindow;
 class FileWatch;
+class FrameFilm;
 class FramePacer;
 class ScaledClock;
 class ScriptedSwipes;
@@ -85,6 +86,7 @@ class Host {
   void handleWindowEvents();
   void showFrame();
   bool openFrameCount(std::string* error);
+  bool openFilm(std::string* error);
   void closeFrameCount();
   void countFrames();
   void act(HostAction action);
@@ -107,6 +109,7 @@ class Host {
   // --frame-count's file, mapped: each frame's count is a store, not a write.
   int frameCountFile_ = -1;
   std::uint64_t* frameCount_ = nullptr;
+  std::unique_ptr<FrameFilm> film_;  // from --film
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<ScriptedSwipes> swipes_;  // from --swipes
   MemberTimer durationTimer_;

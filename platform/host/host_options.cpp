@@ -231,6 +231,7 @@ std::vector<Parser::Option> Parser::displayOptions() {
          p.options_.frameCountFile = v;
          return std::nullopt;
        }},
+      {"--film", true, false, path(&HostOptions::filmFolder)},
       {"--snapshot", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
          if (!endsWithPng(v)) return invalid("--snapshot", v, "a file name ending in .png");
@@ -338,6 +339,7 @@ std::optional<std::string> Parser::finish() {
   if (window_ && !options_.snapshotPath.empty()) return "--snapshot runs headless and cannot be given with --window";
   if (zoomGiven_ && !window_) return "--zoom needs --window";
   if (!options_.frameCountFile.empty() && !window_) return "--frame-count needs --window";
+  if (!options_.filmFolder.empty() && !window_) return "--film needs --window";
   if (afterGiven_ && options_.snapshotPath.empty()) return "--after needs --snapshot";
   if (!sysfsRoot_.empty()) {
     if (!batteryKind_.empty() && batteryKind_ != "sysfs") return "--sysfs-root needs --battery sysfs";
@@ -384,6 +386,8 @@ std::string hostUsage() {
   --zoom 1|2            the window's zoom (default 1)
   --frame-count FILE    keep the number of frames the window has presented in FILE
                         (8 bytes, this machine's order), for measuring
+  --film DIR            write each frame the window presents to DIR as a picture
+                        (film-NUMBER-MILLISECONDS.png, the clock's time since the start)
   --snapshot FILE.png   run headless, write a picture of the screen to FILE.png and quit
   --after SECONDS       clock seconds to run before the snapshot (default 0)
   --duration SECONDS    clock seconds to run before quitting

@@ -46,6 +46,9 @@ struct HostOptions {
   // A file that holds the number of frames the window has presented (8 bytes, in the machine's
   // order, rewritten at each frame), for measuring; empty: none.
   std::string frameCountFile;
+  // A folder the window writes each frame it presents to, as a picture (frame_film.h), for
+  // watching a moment frame by frame; empty: none.
+  std::string filmFolder;
   std::string snapshotPath;  // empty: no snapshot
   double snapshotAfter = 0;
   std::optional<double> duration;

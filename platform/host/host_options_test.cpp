@@ -32,6 +32,7 @@ std::string describe(const HostOptions& o) {
   for (const std::string& server : o.servers) text << "server=" << server << " ";
   if (o.display == HostDisplay::Window) text << "window zoom=" << o.zoom << " ";
   field("frames", o.frameCountFile);
+  field("film", o.filmFolder);
   field("snapshot", o.snapshotPath);
   if (o.snapshotAfter != 0) text << "after=" << o.snapshotAfter << " ";
   if (o.duration) text << "duration=" << *o.duration << " ";
@@ -86,6 +87,7 @@ TEST(HostOptions, ReadsEachOptionInBothForms) {
       {{"--window"}, "window zoom=1"},
       {{"--zoom", "2", "--window"}, "window zoom=2"},
       {{"--window", "--frame-count=/tmp/f"}, "window zoom=1 frames=/tmp/f"},
+      {{"--window", "--film", "/tmp/film"}, "window zoom=1 film=/tmp/film"},
       {{"--snapshot", "screen.PNG"}, "snapshot=screen.PNG"},
       {{"--snapshot", "s.png", "--after", "2.5"}, "snapshot=s.png after=2.5"},
       {{"--snapshot", "s.png", "--after", "0", "--headless"}, "snapshot=s.png"},
@@ -149,6 +151,7 @@ TEST(HostOptions, RefusesBadOptionsWithOneLineNamingThem) {
       {{"--zoom", "3", "--window"}, "--zoom \"3\": expected 1 or 2"},
       {{"--zoom", "2"}, "--zoom needs --window"},
       {{"--frame-count", "f"}, "--frame-count needs --window"},
+      {{"--film", "f"}, "--film needs --window"},
       {{"--window", "--headless"}, "--headless and --window cannot be given together"},
       {{"--snapshot", "screen.jpg"}, "--snapshot \"screen.jpg\": expected a file name ending in .png"},
       {{"--snapshot", ".png"}, "--snapshot \".png\": expected a file name ending in .png"},
@@ -188,7 +191,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
   for (const char* option :
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--proc-root DIR", "--installed-schemes LIST", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
-        "--zoom 1|2", "--frame-count FILE", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--swipes LIST", "--push FILE",
+        "--zoom 1|2", "--frame-count FILE", "--film DIR", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--swipes LIST", "--push FILE",
         "--push-watch FILE", "B background/foreground, F fetch window, L lock/unlock, N fire the next scheduled",
         "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/chat_app.h"
 #include "platform/services/sound_output.h"
 #include "platform/testing/counting_draws.h"
 #include "platform/testing/test_environment.h"
@@ -231,6 +233,31 @@ TEST_F(HostTest, AFixtureProcessTableAndInstalledSchemesReplaceTheMachinesOwn) {
   auto refused = startHost(options);
   EXPECT_FALSE(started);
   EXPECT_EQ(error, "--proc-root \"" + options.procRoot + "\": not a folder");
+}
+
+// The chat app is there exactly when an installed application answers its scheme: the device
+// profile's (every profile lists it) or those the command line names in their place.
+TEST_F(HostTest, TheChatAppIsInstalledExactlyWhenAnInstalledApplicationAnswersItsScheme) {
+  struct Case {
+    const char* schemes;
+    std::optional<std::vector<std::string>> installed;
+    bool chatApp;
+  };
+  // The profile's first: it is read once, and the cases after it replace its schemes.
+  const Case cases[] = {
+      {"the default profile's", std::nullopt, true},
+      {"--installed-schemes mqq", std::vector<std::string>{"mqq"}, false},
+      {"--installed-schemes WEIXIN", std::vector<std::string>{"WEIXIN"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.schemes);
+    ChatApp::shared().setInstalled(!c.chatApp);
+    HostOptions options;
+    options.installedSchemes = c.installed;
+    auto host = startHost(options);
+    ASSERT_TRUE(started) << error;
+    EXPECT_EQ(ChatApp::shared().isAppInstalled(), c.chatApp);
+  }
 }
 
 TEST_F(HostTest, APushFileLaunchesTheApplicationWithItsPayload) {

@@ -4,9 +4,10 @@
 // timeline, and answers the chat app's request for content.
 //
 // No chat app runs here: whether it is installed and supports the interface is configuration
-// (not installed by default). A send that is handed off is answered on a later turn of the main
-// loop with a response carrying an error code (0, success, unless a test sets another). The host
-// or a test plays the chat app asking for content. Calls are recorded (service "chatapp").
+// (not installed by default; the host installs it when an installed application answers
+// kChatAppScheme, as on the phone). A send that is handed off is answered on a later turn of the
+// main loop with a response carrying an error code (0, success, unless a test sets another). The
+// host or a test plays the chat app asking for content. Calls are recorded (service "chatapp").
 // Main thread only.
 
 #include <memory>
@@ -80,6 +81,9 @@ class ChatAppHandler {
   virtual void chatAppRequestsContent(const ChatContentRequest&) {}
   virtual void chatAppResponded(const ChatSendResponse&) {}
 };
+
+// The URL scheme the chat app answers.
+inline constexpr const char* kChatAppScheme = "weixin";
 
 // The chat app refuses thumbnails of this size or more.
 inline constexpr std::size_t kChatThumbnailLimit = 32 * 1024;

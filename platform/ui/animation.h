@@ -61,7 +61,8 @@ class Animation {
   virtual std::shared_ptr<Animation> clone() const = 0;
 
   double duration = 0;
-  // On the media clock; 0 starts it when it is added (add mediaTime() for a delay).
+  // On the media clock; 0 starts it as the run-loop turn that added it ends, with every other
+  // animation that turn added (add mediaTime() for a delay). Until then it shows its first moment.
   double beginTime = 0;
   double repeatCount = 0;
   double repeatDuration = 0;

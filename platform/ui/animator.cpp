@@ -47,6 +47,27 @@ void Animator::track(Layer& layer, double firstEvent) {
   scheduleAt(firstEvent);
 }
 
+void Animator::beginWithTheTurn(Layer& layer) {
+  std::weak_ptr<Layer> weak = layer.weak_from_this();
+  if (weak.expired()) {
+    // Not followed (see track): it begins at once and only shows.
+    layer.beginTheTurnsAnimations(mediaTime());
+    return;
+  }
+  beginningWithTheTurn_.push_back(std::move(weak));
+  UpdateCycle::schedule();
+}
+
+void Animator::beginTheTurnsAnimations() {
+  std::vector<std::weak_ptr<Layer>> layers;
+  layers.swap(beginningWithTheTurn_);
+  const double now = mediaTime();
+  for (const std::weak_ptr<Layer>& weak : layers) {
+    std::shared_ptr<Layer> layer = weak.lock();
+    if (layer && layer->beginTheTurnsAnimations(now)) track(*layer, now);
+  }
+}
+
 void Animator::reportStop(std::shared_ptr<Animation> animation, bool finished, std::uint64_t order) {
   double now = mediaTime();
   pending_.push_back({now, order, false, finished, std::move(animation)});
@@ -125,6 +146,7 @@ void Animator::resumeFrames() {
 void Animator::reset() {
   timer_.stop();
   layers_.clear();
+  beginningWithTheTurn_.clear();
   pending_.clear();
 }
 

@@ -9,6 +9,10 @@
 // repeats without end costs it no wake-up at all, and a finite one wakes it at its start and its
 // end. With no animation left the timer goes away, so an idle loop stays idle.
 //
+// An animation given no begin time begins as the run-loop turn that added it ends (the update
+// cycle's pass, after its layout and drawing), with all the others that turn added: the time the
+// rest of the turn takes comes out of none of them. Until then it shows its first moment.
+//
 // What is drawn does not wait for a tick: presentation values are read from the clock whenever
 // a layer is rendered, and a picture taken between ticks (a snapshot) asks prepareFrame() first,
 // so that layers whose drawn keys animate draw themselves for that moment.
@@ -53,6 +57,10 @@ class Animator {
   std::uint64_t nextOrder() { return ++order_; }
   // The layer has a new animation whose first event is at that time.
   void track(Layer& layer, double firstEvent);
+  // The layer has a new animation that begins as the turn ends (it was given no begin time).
+  void beginWithTheTurn(Layer& layer);
+  // For the update cycle at the end of a turn: the turn's animations without a begin time begin now.
+  void beginTheTurnsAnimations();
   // An animation was removed or replaced; its stop is called back on the next tick.
   void reportStop(std::shared_ptr<Animation> animation, bool finished, std::uint64_t order);
   // Frames are wanted again (the application came back from the background, or a window shows the
@@ -71,6 +79,7 @@ class Animator {
   void reset();
 
   std::vector<std::weak_ptr<Layer>> layers_;
+  std::vector<std::weak_ptr<Layer>> beginningWithTheTurn_;
   std::vector<AnimationEvent> pending_;
   MemberTimer timer_;
   std::uint64_t order_ = 0;

@@ -26,9 +26,14 @@ struct Layer::RunningAnimation {
   double begin = 0;
   double end = 0;
   std::shared_ptr<Image> before;  // transitions: the look when it was added
+  // Added without a begin time, in a turn not ended yet: shown at its first moment until it begins.
+  bool beginsWithTheTurn = false;
   bool started = false;
   bool stopped = false;
   std::uint64_t order = 0;
+
+  // Where the animation's time starts for a reading at `now`.
+  double beginShownAt(double now) const { return beginsWithTheTurn ? now : begin; }
 };
 
 namespace {
@@ -346,7 +351,7 @@ std::optional<LayerValue> Layer::presentationValue(std::string_view keyPath) con
 std::optional<LayerValue> Layer::applyAnimations(std::string_view root, LayerValue value, double now) const {
   for (const RunningAnimation& running : animations_) {
     if (!running.property || running.root != root) continue;
-    std::optional<AnimationMoment> moment = running.animation->momentAt(now - running.begin);
+    std::optional<AnimationMoment> moment = running.animation->momentAt(now - running.beginShownAt(now));
     if (!moment) continue;
     std::optional<LayerValue> current = partOfValue(value, running.part);
     if (!current) continue;
@@ -479,14 +484,34 @@ void Layer::addAnimation(const Animation& animation, std::string key) {
     running.before = renderLayerContent(*this, kMainScreenScale);
   }
   Animation& copy = *running.animation;
-  if (copy.beginTime <= 0) copy.beginTime = mediaTime();
-  running.begin = copy.beginTime;
+  // The time the rest of the turn takes (building the page that fades in over this one) comes out
+  // of no animation of the turn: they begin together as it ends, as the phone's begin when their
+  // transaction is committed.
+  running.beginsWithTheTurn = copy.beginTime <= 0;
+  running.begin = running.beginsWithTheTurn ? mediaTime() : copy.beginTime;
   running.end = running.begin + copy.activeDuration();
   running.key = std::move(key);
   running.order = Animator::shared().nextOrder();
   if (!running.key.empty()) removeAnimationForKey(running.key);
   animations_.push_back(std::move(running));
-  Animator::shared().track(*this, animations_.back().begin);
+  if (animations_.back().beginsWithTheTurn) {
+    Animator::shared().beginWithTheTurn(*this);
+  } else {
+    Animator::shared().track(*this, animations_.back().begin);
+  }
+}
+
+bool Layer::beginTheTurnsAnimations(double now) {
+  bool begun = false;
+  for (RunningAnimation& running : animations_) {
+    if (!running.beginsWithTheTurn) continue;
+    running.beginsWithTheTurn = false;
+    running.animation->beginTime = now;
+    running.begin = now;
+    running.end = now + running.animation->activeDuration();
+    begun = true;
+  }
+  return begun;
 }
 
 std::shared_ptr<const Animation> Layer::animationForKey(std::string_view key) const {
@@ -527,7 +552,7 @@ void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
   for (auto it = animations_.begin(); it != animations_.end();) {
     RunningAnimation& running = *it;
     bool wasLive = !running.stopped;
-    if (!running.started && now >= running.begin - Animator::kTimeTolerance) {
+    if (!running.started && !running.beginsWithTheTurn && now >= running.begin - Animator::kTimeTolerance) {
       running.started = true;
       events.push_back({running.begin, running.order, true, false, running.animation});
     }
@@ -561,7 +586,7 @@ void Layer::markAnimatedDrawing() {
 Layer::AnimationSchedule Layer::animationSchedule() const {
   AnimationSchedule schedule{std::numeric_limits<double>::infinity(), false};
   for (const RunningAnimation& running : animations_) {
-    if (running.stopped) continue;
+    if (running.stopped || running.beginsWithTheTurn) continue;
     if (!running.started) {
       schedule.nextEvent = std::min(schedule.nextEvent, running.begin);
     } else {
@@ -584,7 +609,7 @@ std::optional<TransitionFrame> Layer::transitionFrame() const {
   double now = mediaTime();
   for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
     if (!it->transition) continue;
-    std::optional<AnimationMoment> moment = it->animation->momentAt(now - it->begin);
+    std::optional<AnimationMoment> moment = it->animation->momentAt(now - it->beginShownAt(now));
     if (!moment) continue;
     return TransitionFrame{it->transition->type, it->transition->subtype, moment->fraction, it->before};
   }

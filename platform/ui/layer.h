@@ -256,6 +256,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // ended and goes on completion, and redraws layers whose drawn keys are animating.
   void advanceAnimations(double now, std::vector<AnimationEvent>& events);
   AnimationSchedule animationSchedule() const;
+  // For the animator at the end of a turn: the animations added in it without a begin time begin
+  // now; whether there were any.
+  bool beginTheTurnsAnimations(double now);
   // For a picture taken between the animator's ticks: marks the layer for display when a live
   // animation changes a key it draws.
   void markAnimatedDrawing();

@@ -150,6 +150,38 @@ TEST_F(LayerAnimation, DelegatesHearStartsAndStopsInTimeOrder) {
   EXPECT_FALSE(Animator::shared().isTicking());
 }
 
+// A turn that fades one layer out, then spends 0.3 s building another and fades that in: the time
+// between the two adds comes out of neither fade. Both show their first moment until the turn ends
+// and begin together then; an animation given its own begin time keeps it.
+TEST_F(LayerAnimation, AnimationsAddedInATurnBeginTogetherAsItEnds) {
+  auto recorder = std::make_shared<Recorder>([this] { return testing::clock().now() - start_; });
+  auto fade = [&](Layer& layer, double from, double to, double duration) {
+    auto animation = BasicAnimation::make("opacity");
+    animation->fromValue = from;
+    animation->toValue = to;
+    animation->duration = duration;
+    animation->timingFunction = TimingFunction::linear();
+    animation->delegate = recorder;
+    layer.addAnimation(*animation, "fade");
+  };
+  auto leaving = Layer::make();
+  leaving->setOpacity(0);
+  fade(*leaving, 1, 0, 0.5);
+  testing::clock().advance(0.3);  // the rest of the turn builds the page that fades in
+  auto coming = Layer::make();
+  fade(*coming, 0, 1, 0.2);
+  EXPECT_EQ(leaving->presentation().opacity, 1) << "its first moment until the turn ends";
+  EXPECT_EQ(coming->presentation().opacity, 0);
+
+  ASSERT_TRUE(testing::settle());
+  advance(0.1);
+  EXPECT_NEAR(leaving->presentation().opacity, 0.8, 1e-6);
+  EXPECT_NEAR(coming->presentation().opacity, 0.5, 1e-6);
+  advance(0.4);
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"opacity started at 0.300000", "opacity started at 0.300000",
+                                                      "opacity finished at 0.500000", "opacity finished at 0.800000"}));
+}
+
 TEST_F(LayerAnimation, ARepeatForeverRotationTurnsWithoutShrinkingUntilRemovedByKey) {
   auto recorder = std::make_shared<Recorder>([this] { return testing::clock().now() - start_; });
   auto layer = Layer::make();

@@ -66,6 +66,8 @@ void UpdateCycle::run() {
     window->layoutIfNeeded();
     if (!background) displayTree(window->layer(), cycleState().screenShown);
   }
+  // Last, so that the turn's layout and drawing come out of none of its animations either.
+  Animator::shared().beginTheTurnsAnimations();
 }
 
 void UpdateCycle::displayTree(Layer& layer, bool draw) {

@@ -3,7 +3,8 @@
 // its changes: the turn's own transaction settings go back to the defaults; every visible window
 // lays out what was marked for layout and redraws what was marked for display; and the layers of
 // visible windows count as having been on screen (from then on standalone layers animate their
-// changes implicitly). An application in the background lays out but draws nothing: what it
+// changes implicitly); then the animations the turn added without a begin time begin, all at one
+// time (see Animator). An application in the background lays out but draws nothing: what it
 // marks for display waits until it comes back. Neither draws a program whose screen nothing shows
 // (headless): a snapshot's renderer draws what it needs when it is taken.
 
