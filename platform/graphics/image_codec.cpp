@@ -52,6 +52,27 @@ bool sidesAllowedForDecoding(std::int64_t width, std::int64_t height) {
   return false;
 }
 
+// The start-of-scan markers in a JPEG, counted as the byte pairs FF DA anywhere in the file: a
+// count no decode can pass, since entropy-coded data never holds the pair (a 0xFF there is followed
+// by 0x00 or a restart marker); the pair in a metadata segment only makes the count err high.
+std::size_t jpegScans(std::string_view bytes) {
+  constexpr std::string_view kStartOfScan("\xff\xda", 2);
+  std::size_t scans = 0;
+  for (std::size_t at = bytes.find(kStartOfScan); at != std::string_view::npos; at = bytes.find(kStartOfScan, at + 2)) {
+    ++scans;
+  }
+  return scans;
+}
+
+// Whether the JPEG's scans are few enough to decode, saying why one about to be decoded is refused.
+bool scansAllowedForDecoding(std::string_view bytes) {
+  const std::size_t scans = jpegScans(bytes);
+  if (scans <= kJpegMaximumScans) return true;
+  log("graphics", "refusing a JPEG of " + std::to_string(scans) + " scans: the most decoded is " +
+                      std::to_string(kJpegMaximumScans));
+  return false;
+}
+
 // The sides in the IHDR chunk that must come first; nothing when it is not there.
 std::optional<std::pair<std::int64_t, std::int64_t>> pngSides(std::string_view bytes) {
   constexpr std::size_t kHeaderChunkEnd = 8 + 8 + 13;
@@ -172,7 +193,9 @@ SurfacePtr decodeJpeg(std::string_view bytes, std::optional<PixelSides> wanted =
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   auto size = static_cast<unsigned long>(bytes.size());
   std::optional<JpegHeader> header = jpegHeader(decoder.handle, bytes);
-  if (!header || !sidesAllowedForDecoding(header->width, header->height)) return nullptr;
+  if (!header || !sidesAllowedForDecoding(header->width, header->height) || !scansAllowedForDecoding(bytes)) {
+    return nullptr;
+  }
   const auto [width, height] = jpegScaledSides(header->width, header->height, wanted);
   SurfacePtr surface = makeImageSurface(width, height, true);
   if (!surface) return nullptr;
@@ -351,7 +374,7 @@ std::optional<PixelSides> Image::headerSides(std::string_view bytes) {
 bool Image::canDecode(std::string_view bytes) {
   std::optional<PixelSides> sides = headerSides(bytes);
   if (!sides || !sidesAllowed(sides->width, sides->height)) return false;
-  return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes);
+  return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes) && jpegScans(bytes) <= kJpegMaximumScans;
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) { return fromFile(path, PixelSides{}); }
