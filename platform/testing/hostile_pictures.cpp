@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 
 namespace platform::testing {
 
@@ -112,6 +116,34 @@ std::string scanHeavyJpeg(int width, int height, int scans) {
       jpegSegment('\xda', std::string("\x01\x01\x00\x01\x3f\x00", 6)) + empty.finished();
   for (int scan = 1; scan < scans; ++scan) bytes += acScan;
   return bytes + "\xff\xd9";
+}
+
+struct LinesByThread::Counts {
+  std::mutex mutex;
+  int onMain = 0;
+  int offMain = 0;
+};
+
+LinesByThread::LinesByThread(std::string fragment) : counts_(std::make_shared<Counts>()) {
+  setLogSink([counts = std::weak_ptr<Counts>(counts_), fragment = std::move(fragment)](std::string_view,
+                                                                                       std::string_view message) {
+    const std::shared_ptr<Counts> held = counts.lock();
+    if (!held || message.find(fragment) == std::string_view::npos) return;
+    std::lock_guard lock(held->mutex);
+    ++(RunLoop::isMainThread() ? held->onMain : held->offMain);
+  });
+}
+
+LinesByThread::~LinesByThread() { setLogSink(nullptr); }
+
+int LinesByThread::onMainThread() const {
+  std::lock_guard lock(counts_->mutex);
+  return counts_->onMain;
+}
+
+int LinesByThread::offMainThread() const {
+  std::lock_guard lock(counts_->mutex);
+  return counts_->offMain;
 }
 
 }  // namespace platform::testing
