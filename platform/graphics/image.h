@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ inline constexpr std::int64_t kImageMaximumPixels = 4000 * 4000;
 inline constexpr std::size_t kJpegMaximumScans = 32;
 // The largest image file read.
 inline constexpr std::size_t kImageFileMaximumBytes = 32u << 20;
+
+// Asked again and again as a picture is decoded (between a JPEG's rows, as libpng reads a PNG's
+// bytes): true ends the decode there, which then gives null as for bytes that do not decode. Called
+// on the decoding thread.
+using DecodeStop = std::function<bool()>;
 
 // A picture's sides in pixels, as its file's header declares them.
 struct PixelSides {
@@ -90,6 +96,9 @@ class Image {
   // with its pixels), so that whatever places it by its size places it as the whole picture.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale, PixelSides drawn);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale, PixelSides drawn);
+  // As above, ended part way (null) once `stop` says so: a worker's decode that must not hold the
+  // program's end for the whole of a large picture.
+  static std::shared_ptr<Image> fromData(std::string_view bytes, double scale, PixelSides drawn, const DecodeStop& stop);
   // Whether the bytes hold a PNG or JPEG that fromData would take: the header is read (format,
   // sides within kImageMaximumPixels), a JPEG's scans counted (kJpegMaximumScans) and the file
   // checked for its end (a PNG's chunks reach IEND, a JPEG ends with its end marker), but no pixel

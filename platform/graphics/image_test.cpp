@@ -236,6 +236,25 @@ TEST(ImageTest, AJpegOfMoreScansThanTheBoundIsRefusedBeforeItsPixels) {
   EXPECT_TRUE(capture.contains("refusing a JPEG of 3000 scans: the most decoded is " + std::to_string(kJpegMaximumScans)));
 }
 
+// A worker's decode is asked again and again whether to stop, and ends at the first yes: the
+// program's end waits for no whole picture.
+TEST(ImageTest, ADecodeEndsAtTheFirstStopItIsToldOf) {
+  const std::pair<const char*, std::string> pictures[] = {
+      {"PNG", testing::greyPng(300, 200)},
+      {"baseline JPEG", testing::greyJpeg(300, 200)},
+      {"progressive JPEG", testing::scanHeavyJpeg(300, 200, static_cast<int>(kJpegMaximumScans))},
+  };
+  for (const auto& [what, bytes] : pictures) {
+    SCOPED_TRACE(what);
+    int asked = 0;
+    EXPECT_TRUE(Image::fromData(bytes, 1, PixelSides{}, [&asked] { return ++asked < 0; }));
+    EXPECT_GT(asked, 3) << "asked as the decode goes";
+    asked = 0;
+    EXPECT_EQ(Image::fromData(bytes, 1, PixelSides{}, [&asked] { return ++asked == 3; }), nullptr);
+    EXPECT_EQ(asked, 3) << "nothing more read once told to stop";
+  }
+}
+
 // The sides come from the header alone, whatever the rest of the file holds; a header that does not
 // read gives nothing.
 TEST(ImageTest, HeaderSidesAreReadWithoutDecoding) {
