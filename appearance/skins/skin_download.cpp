@@ -129,28 +129,31 @@ void SkinDownload::showLoadingIcon() {
   skin_->setIcon(platform::Image::named(kSkinLoadingIcon));
 }
 
+// The icon and the previews are decoded on the worker that fetched them: a picture at the cache's
+// limit held the main thread for a few tenths of a second.
 void SkinDownload::startDownloadIcon() {
   const std::string url = skin_->iconURL();
   if (url.empty()) return;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
-  downloads_.runInBackground([&downloads = downloads_, weakSelf, url] {
-    platform::Data bytes = readSkinPicture(url);
-    downloads.runOnMainLoop([weakSelf, bytes = std::move(bytes)] {
-      if (auto self = weakSelf.lock()) self->iconArrived(bytes);
+  downloads_.runInBackground([&downloads = downloads_, weakSelf, url, drawn = SkinOnlineObject::iconPixels()] {
+    const platform::Data bytes = readSkinPicture(url);
+    // Kept, cached and installed at the pixels the lists draw it at.
+    std::shared_ptr<platform::Image> icon =
+        bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2, drawn);
+    downloads.runOnMainLoop([weakSelf, arrived = !bytes.empty(), icon = std::move(icon)] {
+      if (auto self = weakSelf.lock()) self->iconArrived(arrived, icon);
     });
   });
 }
 
-void SkinDownload::iconArrived(const platform::Data& bytes) {
-  if (bytes.empty()) return;
-  // Kept, cached and installed at the pixels the lists draw it at.
-  auto icon = platform::ImageCache::decodeWithinLimit(bytes, 2, SkinOnlineObject::iconPixels());
+void SkinDownload::iconArrived(bool arrived, const std::shared_ptr<platform::Image>& icon) {
+  if (!arrived) return;
   if (!icon) {
     platform::log("skins", "the icon of skin " + skin_->skinId() + " is no picture");
     return;
   }
   hasGotIcon_ = true;
-  skin_->setIcon(std::move(icon));
+  skin_->setIcon(icon);
   // An icon cached earlier stays: the cache keeps what it first held of a skin.
   cacheRemoteSkin();
   SkinManager::sharedManager().skinOnlineObjectDidDownloadIcon(*skin_);
@@ -161,15 +164,17 @@ void SkinDownload::startDownloadPreviewImageAtIndex(int index) {
   if (previews_.contains(index) || previewsOnTheirWay_[index]) return;
   previewsOnTheirWay_[index] = true;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
-  downloads_.runInBackground([&downloads = downloads_, weakSelf, index, url = previewURLs_[static_cast<std::size_t>(index)]] {
-    platform::Data bytes = readSkinPicture(url);
-    downloads.runOnMainLoop([weakSelf, index, bytes = std::move(bytes)] {
+  downloads_.runInBackground([&downloads = downloads_, weakSelf, index, url = previewURLs_[static_cast<std::size_t>(index)],
+                              drawn = previewPixels()] {
+    const platform::Data bytes = readSkinPicture(url);
+    std::shared_ptr<platform::Image> picture =
+        bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2, drawn);
+    downloads.runOnMainLoop([weakSelf, index, picture = std::move(picture)] {
       auto self = weakSelf.lock();
       if (!self) return;
       self->previewsOnTheirWay_[index] = false;
-      auto picture = bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2, previewPixels());
       if (!picture) return;
-      self->previews_[index] = std::move(picture);
+      self->previews_[index] = picture;
       SkinManager::sharedManager().skinOnlineObjectDidDownloadPreviewImageAtIndex(*self->skin_, index);
     });
   });

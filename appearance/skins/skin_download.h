@@ -85,7 +85,8 @@ class SkinDownload final : public platform::HttpRequestDelegate, public std::ena
   void startPackageRequest();
   void packageFailed();
   void updateProgress(std::int64_t received);
-  void iconArrived(const platform::Data& bytes);
+  // `arrived` is false when no bytes came; the icon is null when they were no picture.
+  void iconArrived(bool arrived, const std::shared_ptr<platform::Image>& icon);
   void dropRequests();
 
   std::shared_ptr<SkinOnlineObject> skin_;

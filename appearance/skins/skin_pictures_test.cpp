@@ -44,6 +44,29 @@ TEST_F(SkinDownloadsTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestS
   EXPECT_LT(kept.height, side - 1);
 }
 
+// The icon and the previews were decoded on the main thread as they came, one at the image cache's
+// limit holding it for tenths of a second: the line each decode logs as it refuses a file of too
+// many scans says which thread ran it.
+TEST_F(SkinDownloadsTest, AnIconAndItsPreviewsAreDecodedOffTheMainThread) {
+  const std::string heavy = platform::testing::scanHeavyJpeg(64, 64, 3000);
+  for (const char* path : {"/pics/blue_icon.png", "/pics/blue_p0.png", "/pics/blue_p1.png"}) {
+    server.route(path, Reply{.body = heavy});
+  }
+  platform::testing::LinesByThread refusals("refusing a JPEG of 3000 scans");
+  serveList({skinEntry(server, "blue", "Blue", "blue")});
+  SkinDownloads::shared().getRemoteSkins();
+  ASSERT_TRUE(platform::testing::settle());
+  std::shared_ptr<SkinOnlineObject> skin = remote("blue");
+  ASSERT_TRUE(skin);
+  std::shared_ptr<SkinDownload> download = SkinDownloads::shared().downloadFor(skin);
+  download->startDownloadPreviewImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(download->hasGotIcon());
+  EXPECT_FALSE(download->previewImage(0));
+  EXPECT_EQ(refusals.onMainThread(), 0);
+  EXPECT_EQ(refusals.offMainThread(), 3);
+}
+
 // The previews are the addresses of "tb" as listed, whatever their scheme, and each keeps its page;
 // an icon or preview at a local file's address is asked of the HTTP client, which reads no file.
 TEST_F(SkinDownloadsTest, PreviewsKeepTheirListedPlacesAndALocalFilesAddressReadsNothing) {

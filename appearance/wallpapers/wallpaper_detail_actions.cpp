@@ -191,12 +191,29 @@ std::shared_ptr<platform::Image> WallpaperDetailViewController::compressImageTo3
   return result;
 }
 
-void WallpaperDetailViewController::fillShareImage(CvnShareData& data, const platform::Data& bytes) {
-  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes);
-  if (!image) return;
-  data.thumbImage = compressImageTo32k(*image);
-  data.image = image;
-  data.imageData = bytes;
+// Decoding the wallpaper whole (a file of up to 16 MiB at the image cache's limit) and drawing its
+// thumbnail held the main thread as the share was tapped, and again as a download came in under an
+// open panel. A target chosen before the picture is filled in is told to wait, as during a download.
+void WallpaperDetailViewController::fillShareImage(const std::string& path) {
+  std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();
+  std::weak_ptr<CvnShareData> weakData = shareData_;
+  shareDecodes_.ask(
+      path,
+      [path]() -> SharePicture {
+        std::optional<platform::Data> bytes = platform::files::readFile(path, WallpaperURLRequest::kLargestWallpaperBytes);
+        std::shared_ptr<platform::Image> image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes) : nullptr;
+        if (!image) return {};
+        std::shared_ptr<platform::Image> thumbnail = compressImageTo32k(*image);
+        return SharePicture{std::move(image), std::move(thumbnail), std::move(*bytes)};
+      },
+      [weakPager, weakData](const SharePicture& picture) {
+        auto pager = weakPager.lock();
+        std::shared_ptr<CvnShareData> data = weakData.lock();
+        if (!pager || !data || pager->shareData_ != data || !picture.image) return;
+        data->thumbImage = picture.thumbnail;
+        data->image = picture.image;
+        data->imageData = picture.bytes;
+      });
 }
 
 // The panel shares this data; a picture downloaded while it is open is filled into it.
@@ -209,13 +226,11 @@ void WallpaperDetailViewController::shareWallpaper() {
   data->titleFont = platform::Font::boldSystemFont(20);
   data->siteName = platform::localizedString("qqspace_site_name");
   data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  if (std::optional<platform::Data> bytes = platform::files::readFile(cachePathFor(item), WallpaperURLRequest::kLargestWallpaperBytes)) {
-    fillShareImage(*data, *bytes);
-  }
   data->isWallpaper = true;
   data->imageUrl = item["bu"].isText() ? item["bu"].text() : std::string();
   data->url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
   shareData_ = data;
+  if (platform::files::exists(cachePathFor(item))) fillShareImage(cachePathFor(item));
   // The panel's last row lies where the tool bar is; the bar comes back when the share ends.
   if (theToolBar_) theToolBar_->setHidden(true);
   std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();

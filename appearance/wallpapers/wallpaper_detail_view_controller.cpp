@@ -344,7 +344,7 @@ void WallpaperDetailViewController::urlRequestDidReceiveDataLength(WallpaperURLR
   }
 }
 
-void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLRequest& request, const platform::Data& bytes) {
+void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLRequest& request, const platform::Data&) {
   const std::int32_t index = request.index();
   dropRequest(request);
   trimCache(true);
@@ -356,7 +356,7 @@ void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLReque
     photoViews_[static_cast<std::size_t>(index)].reset();  // the file stays in the cache
     return;
   }
-  if (index == currentIndex_ && shareData_) fillShareImage(*shareData_, bytes);
+  if (index == currentIndex_ && shareData_) fillShareImage(cachePathFor(dataArray_[static_cast<std::size_t>(index)]));
   decodePage(index, false);
 }
 

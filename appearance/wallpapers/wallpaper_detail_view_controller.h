@@ -143,7 +143,9 @@ class WallpaperDetailViewController : public platform::ViewController,
   void changeToolBarHide();
   void didSave(const platform::Value& context, int errorCode);
   void wallpaperSaveSuccess();
-  void fillShareImage(CvnShareData& data, const platform::Data& bytes);
+  // Fills the open share's data with the wallpaper in the file and its chat thumbnail, both made on
+  // a worker; nothing when the share has ended meanwhile or the file is no picture.
+  void fillShareImage(const std::string& path);
   void shareEnded(int statusCode);
   void releaseViews();
   std::shared_ptr<WallpaperDetailViewController> strongSelf();
@@ -172,5 +174,12 @@ class WallpaperDetailViewController : public platform::ViewController,
   bool showScoreAlert_ = false;
   std::shared_ptr<platform::ActionSheet> previewSheet_;
   platform::SharedWork<std::shared_ptr<platform::Image>> pageDecodes_;  // the pages' pictures, a file at a time
+  // The share's copy of a wallpaper: decoded whole, its thumbnail and the file as it is shared.
+  struct SharePicture {
+    std::shared_ptr<platform::Image> image;
+    std::shared_ptr<platform::Image> thumbnail;
+    platform::Data bytes;
+  };
+  platform::SharedWork<SharePicture> shareDecodes_;
   std::vector<platform::ScopedObservation> observations_;
 };

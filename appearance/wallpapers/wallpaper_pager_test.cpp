@@ -551,6 +551,26 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   EXPECT_NE(lastToast(), platform::localizedString("wp_wait_download"));
 }
 
+// The share decoded the wallpaper whole and drew its thumbnail on the main thread as it was tapped,
+// for a file of up to 16 MiB at the image cache's limit: the line the decode logs as it refuses a
+// file of too many scans says which thread ran it.
+TEST_F(WallpaperPagerShare, TheSharedPictureIsDecodedOffTheMainThread) {
+  const Array items = pictureItems(1);
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  ASSERT_TRUE(platform::files::writeFile(WallpaperDetailViewController::cachePathFor(items[0]),
+                                         platform::testing::scanHeavyJpeg(64, 64, 3000)));
+  platform::testing::LinesByThread refusals("refusing a JPEG of 3000 scans");
+  platform::testing::UserPath().tap(*pager->shareButton());
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(pager->shareData());
+  EXPECT_FALSE(pager->shareData()->image);
+  EXPECT_EQ(refusals.onMainThread(), 0);
+  EXPECT_EQ(refusals.offMainThread(), 1);
+  shareToChat();
+  EXPECT_EQ(lastToast(), platform::localizedString("wp_wait_download")) << "no picture to share";
+}
+
 // What the pager tells the person when the share cannot go: the picture still on its way, or no
 // network for the chosen target.
 TEST_F(WallpaperPagerShare, AShareThatCannotGoShowsItsNotice) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,21 @@ inline constexpr double kMainScreenScale = 2.0;
 // this application shows. A bigger one (a small gzip body can inflate to a 32767 x 32767 JPEG) is
 // refused from its header, before any pixel is decoded.
 inline constexpr std::int64_t kImageMaximumPixels = 4000 * 4000;
+// The most scans a JPEG may hold. Each scan of a progressive JPEG makes the decoder visit every
+// block of the scan's components once more, whatever the drawn size, and an empty one takes a dozen
+// bytes: within every pixel and byte bound, a file of such scans decoded for minutes. Encoders
+// write about ten (libjpeg's progression: ten for colour, six for grey, eighteen for CMYK). At
+// 4000 x 4000 pixels a file of this many of the dearest scans found (one code a block over three
+// whole components, 94 KB each) decodes in about twice the time an encoder's progressive file of
+// those sides takes. A JPEG of more is refused before any pixel is decoded.
+inline constexpr std::size_t kJpegMaximumScans = 32;
 // The largest image file read.
 inline constexpr std::size_t kImageFileMaximumBytes = 32u << 20;
+
+// Asked again and again as a picture is decoded (between a JPEG's rows, as libpng reads a PNG's
+// bytes): true ends the decode there, which then gives null as for bytes that do not decode. Called
+// on the decoding thread.
+using DecodeStop = std::function<bool()>;
 
 // A picture's sides in pixels, as its file's header declares them.
 struct PixelSides {
@@ -61,7 +75,8 @@ class Image {
   // As above, decoded no larger than it needs to cover `drawn` pixels, as fromData with a box is; the
   // picture keeps its size in points.
   static std::shared_ptr<Image> fromFile(const std::string& path, PixelSides drawn);
-  // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels.
+  // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels or a JPEG of more than
+  // kJpegMaximumScans scans.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale = 1);
   // The sides a picture of `picture` pixels needs to be drawn filling a box of `drawn` pixels (a
@@ -81,9 +96,13 @@ class Image {
   // with its pixels), so that whatever places it by its size places it as the whole picture.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale, PixelSides drawn);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale, PixelSides drawn);
+  // As above, ended part way (null) once `stop` says so: a worker's decode that must not hold the
+  // program's end for the whole of a large picture.
+  static std::shared_ptr<Image> fromData(std::string_view bytes, double scale, PixelSides drawn, const DecodeStop& stop);
   // Whether the bytes hold a PNG or JPEG that fromData would take: the header is read (format,
-  // sides within kImageMaximumPixels) and the file checked for its end (a PNG's chunks reach IEND,
-  // a JPEG ends with its end marker), but no pixel is decoded.
+  // sides within kImageMaximumPixels), a JPEG's scans counted (kJpegMaximumScans) and the file
+  // checked for its end (a PNG's chunks reach IEND, a JPEG ends with its end marker), but no pixel
+  // is decoded.
   static bool canDecode(std::string_view bytes);
   // The sides a PNG's or JPEG's header declares, read without decoding a pixel or checking the rest
   // of the file, so that a caller can refuse a picture by its size before paying for it; nothing

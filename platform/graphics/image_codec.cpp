@@ -1,14 +1,19 @@
-// Reading and writing image files: PNG through cairo, JPEG through TurboJPEG.
+// Reading and writing image files: PNG through cairo, JPEG through TurboJPEG (headers, encoding)
+// and libjpeg (decoding, which TurboJPEG cannot stop part way).
 
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include <jpeglib.h>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -18,9 +23,10 @@ namespace platform {
 
 namespace {
 
-// cairo's 32-bit pixels are native-endian words, so the byte order TurboJPEG must use depends on
-// the machine.
+// cairo's 32-bit pixels are native-endian words, so the byte order TurboJPEG and libjpeg must use
+// depends on the machine.
 constexpr TJPF kNativePixelFormat = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+constexpr J_COLOR_SPACE kNativeColorSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // cairo cannot make surfaces larger than this on either side.
 constexpr int kMaxSide = 32767;
@@ -49,6 +55,27 @@ bool sidesAllowedForDecoding(std::int64_t width, std::int64_t height) {
   log("graphics", "refusing a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                       " pixels: the most decoded is " + std::to_string(kImageMaximumPixels) + " pixels, " +
                       std::to_string(kMaxSide) + " a side");
+  return false;
+}
+
+// The start-of-scan markers in a JPEG, counted as the byte pairs FF DA anywhere in the file: a
+// count no decode can pass, since entropy-coded data never holds the pair (a 0xFF there is followed
+// by 0x00 or a restart marker); the pair in a metadata segment only makes the count err high.
+std::size_t jpegScans(std::string_view bytes) {
+  constexpr std::string_view kStartOfScan("\xff\xda", 2);
+  std::size_t scans = 0;
+  for (std::size_t at = bytes.find(kStartOfScan); at != std::string_view::npos; at = bytes.find(kStartOfScan, at + 2)) {
+    ++scans;
+  }
+  return scans;
+}
+
+// Whether the JPEG's scans are few enough to decode, saying why one about to be decoded is refused.
+bool scansAllowedForDecoding(std::string_view bytes) {
+  const std::size_t scans = jpegScans(bytes);
+  if (scans <= kJpegMaximumScans) return true;
+  log("graphics", "refusing a JPEG of " + std::to_string(scans) + " scans: the most decoded is " +
+                      std::to_string(kJpegMaximumScans));
   return false;
 }
 
@@ -95,12 +122,14 @@ std::optional<JpegHeader> jpegHeader(tjhandle decoder, std::string_view bytes) {
 
 struct PngReader {
   std::string_view bytes;
+  const DecodeStop& stop;
   std::size_t offset = 0;
 };
 
+// libpng reads as it inflates, a chunk's piece at a time: a stop asked for fails the next read.
 cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length) {
   auto* reader = static_cast<PngReader*>(closure);
-  if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+  if (reader->bytes.size() - reader->offset < length || (reader->stop && reader->stop())) return CAIRO_STATUS_READ_ERROR;
   std::memcpy(out, reader->bytes.data() + reader->offset, length);
   reader->offset += length;
   return CAIRO_STATUS_SUCCESS;
@@ -126,10 +155,10 @@ SurfacePtr normalizedSurface(SurfacePtr surface) {
   return converted;
 }
 
-SurfacePtr decodePng(std::string_view bytes) {
+SurfacePtr decodePng(std::string_view bytes, const DecodeStop& stop) {
   auto sides = pngSides(bytes);
   if (!sides || !sidesAllowedForDecoding(sides->first, sides->second)) return nullptr;
-  PngReader reader{bytes};
+  PngReader reader{bytes, stop};
   SurfacePtr surface = adoptSurface(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
   if (!surface) return nullptr;
   return normalizedSurface(std::move(surface));
@@ -145,10 +174,17 @@ struct JpegHandle {
   JpegHandle& operator=(const JpegHandle&) = delete;
 };
 
-// The sides of the smallest of libjpeg's scaled decodings (eighths of the picture, never more than
-// the whole) that still has at least the wanted sides.
-std::pair<int, int> jpegScaledSides(int width, int height, std::optional<PixelSides> wanted) {
-  std::pair<int, int> best{width, height};
+// One of libjpeg's scaled decodings (eighths of the picture) and the sides it gives.
+struct JpegScaling {
+  tjscalingfactor factor{1, 1};
+  int width = 0;
+  int height = 0;
+};
+
+// The smallest of libjpeg's scaled decodings (never more than the whole) that still has at least
+// the wanted sides.
+JpegScaling jpegScaling(int width, int height, std::optional<PixelSides> wanted) {
+  JpegScaling best{{1, 1}, width, height};
   if (!wanted) return best;
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
@@ -157,33 +193,108 @@ std::pair<int, int> jpegScaledSides(int width, int height, std::optional<PixelSi
     if (factor.num > factor.denom) continue;
     const int scaledWidth = TJSCALED(width, factor);
     const int scaledHeight = TJSCALED(height, factor);
-    if (scaledWidth >= wanted->width && scaledHeight >= wanted->height && scaledWidth <= best.first &&
-        scaledHeight <= best.second) {
-      best = {scaledWidth, scaledHeight};
+    if (scaledWidth >= wanted->width && scaledHeight >= wanted->height && scaledWidth <= best.width &&
+        scaledHeight <= best.height) {
+      best = {factor, scaledWidth, scaledHeight};
     }
   }
   return best;
 }
 
+// libjpeg ends a decode by calling its error handler, which must not return: it jumps back to
+// where the decode began, as TurboJPEG does. A warning (a file cut short, a scan out of its
+// progression) fails the decode too, like a damaged PNG.
+struct JpegFailure {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
+
+void jpegMessage(j_common_ptr info, int level) {
+  if (level < 0) jpegFailed(info);
+}
+
+void jpegSilent(j_common_ptr) {}
+
+// libjpeg reports its progress at each row of blocks of each scan it reads and each row it puts
+// out: a stop asked for ends the decode there.
+struct JpegProgress {
+  jpeg_progress_mgr manager;
+  const DecodeStop* stop;
+};
+
+void jpegProgressed(j_common_ptr info) {
+  const bool stopped = (*reinterpret_cast<JpegProgress*>(info->progress)->stop)();
+  if (stopped) jpegFailed(info);
+}
+
+struct JpegDecompression {
+  jpeg_decompress_struct info{};
+  JpegFailure failure{};
+  JpegProgress progress{};
+  bool created = false;
+  JpegDecompression() = default;
+  ~JpegDecompression() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+  JpegDecompression(const JpegDecompression&) = delete;
+  JpegDecompression& operator=(const JpegDecompression&) = delete;
+};
+
+// The picture at the scaling's sides into rows of `stride` bytes; false when libjpeg fails, warns
+// or is stopped. Nothing with a destructor lives in this frame, so the jump back skips none.
+bool readJpeg(JpegDecompression& jpeg, std::string_view bytes, const JpegScaling& scaling, unsigned char* pixels,
+              std::ptrdiff_t stride, const DecodeStop& stop) {
+  jpeg_decompress_struct& info = jpeg.info;
+  info.err = jpeg_std_error(&jpeg.failure.manager);
+  jpeg.failure.manager.error_exit = jpegFailed;
+  jpeg.failure.manager.emit_message = jpegMessage;
+  jpeg.failure.manager.output_message = jpegSilent;
+  if (setjmp(jpeg.failure.jump)) return false;
+  jpeg_create_decompress(&info);
+  jpeg.created = true;
+  if (stop) {
+    jpeg.progress.manager.progress_monitor = jpegProgressed;
+    jpeg.progress.stop = &stop;
+    info.progress = &jpeg.progress.manager;
+  }
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = static_cast<unsigned int>(scaling.factor.num);
+  info.scale_denom = static_cast<unsigned int>(scaling.factor.denom);
+  info.out_color_space = kNativeColorSpace;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  if (info.output_width != static_cast<JDIMENSION>(scaling.width) ||
+      info.output_height != static_cast<JDIMENSION>(scaling.height)) {
+    return false;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
 // The whole picture, or with wanted sides the least of libjpeg's scaled decodings that has them.
-SurfacePtr decodeJpeg(std::string_view bytes, std::optional<PixelSides> wanted = std::nullopt) {
+SurfacePtr decodeJpeg(std::string_view bytes, std::optional<PixelSides> wanted, const DecodeStop& stop) {
   JpegHandle decoder(tjInitDecompress());
   if (!decoder.handle) return nullptr;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  auto size = static_cast<unsigned long>(bytes.size());
   std::optional<JpegHeader> header = jpegHeader(decoder.handle, bytes);
-  if (!header || !sidesAllowedForDecoding(header->width, header->height)) return nullptr;
-  const auto [width, height] = jpegScaledSides(header->width, header->height, wanted);
-  SurfacePtr surface = makeImageSurface(width, height, true);
+  if (!header || !sidesAllowedForDecoding(header->width, header->height) || !scansAllowedForDecoding(bytes)) {
+    return nullptr;
+  }
+  const JpegScaling scaling = jpegScaling(header->width, header->height, wanted);
+  SurfacePtr surface = makeImageSurface(scaling.width, scaling.height, true);
   if (!surface) return nullptr;
   cairo_surface_flush(surface.get());
-  // Given smaller sides, TurboJPEG decodes at the largest of its scalings that fits them: the one
-  // chosen above. A truncated file only raises a warning in libjpeg; it must fail here like a
-  // damaged PNG.
-  int status = tjDecompress2(decoder.handle, data, size, cairo_image_surface_get_data(surface.get()), width,
-                             cairo_image_surface_get_stride(surface.get()), height, kNativePixelFormat,
-                             TJFLAG_STOPONWARNING | TJFLAG_ACCURATEDCT);
-  if (status != 0) return nullptr;
+  JpegDecompression jpeg;
+  if (!readJpeg(jpeg, bytes, scaling, cairo_image_surface_get_data(surface.get()),
+                cairo_image_surface_get_stride(surface.get()), stop)) {
+    return nullptr;
+  }
   cairo_surface_mark_dirty(surface.get());
   return surface;
 }
@@ -275,9 +386,9 @@ std::shared_ptr<Image> readImageFile(const std::string& path, double scale, Pixe
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
   SurfacePtr surface;
   if (isPng(bytes)) {
-    surface = decodePng(bytes);
+    surface = decodePng(bytes, {});
   } else if (isJpeg(bytes)) {
-    surface = decodeJpeg(bytes);
+    surface = decodeJpeg(bytes, std::nullopt, {});
   }
   return makeImage(std::move(surface), scale);
 }
@@ -314,14 +425,18 @@ PixelSides Image::sidesToFit(PixelSides picture, PixelSides box) {
 }
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, PixelSides drawn) {
+  return fromData(bytes, scale, drawn, DecodeStop());
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, PixelSides drawn, const DecodeStop& stop) {
   const std::optional<PixelSides> whole = headerSides(bytes);
   if (!whole) return nullptr;
   const PixelSides sides = sidesToDraw(*whole, drawn);
   SurfacePtr surface;
   if (isPng(bytes)) {
-    surface = decodePng(bytes);
+    surface = decodePng(bytes, stop);
   } else if (isJpeg(bytes)) {
-    surface = decodeJpeg(bytes, sides);
+    surface = decodeJpeg(bytes, sides, stop);
   }
   // The side that set the shrink is exact, so its share keeps the whole picture's points.
   const double shrink = std::min(static_cast<double>(sides.width) / static_cast<double>(whole->width),
@@ -351,7 +466,7 @@ std::optional<PixelSides> Image::headerSides(std::string_view bytes) {
 bool Image::canDecode(std::string_view bytes) {
   std::optional<PixelSides> sides = headerSides(bytes);
   if (!sides || !sidesAllowed(sides->width, sides->height)) return false;
-  return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes);
+  return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes) && jpegScans(bytes) <= kJpegMaximumScans;
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) { return fromFile(path, PixelSides{}); }

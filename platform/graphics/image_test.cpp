@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/tiled_picture.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -200,6 +203,56 @@ TEST(ImageTest, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
     EXPECT_TRUE(capture.contains("refusing a picture of 32767 x 32767 pixels"));
   }
   EXPECT_TRUE(Image::canDecode(jpeg + std::string(16, '\0'))) << "padding after the end marker";
+}
+
+// Each scan of a progressive JPEG makes the decoder visit every block once more, whatever the drawn
+// size, and an empty one takes a dozen bytes: such a file within every pixel and byte bound decoded
+// for minutes. Every gate takes a file of as many scans as the bound and refuses one of a scan more
+// before decoding a pixel.
+TEST(ImageTest, AJpegOfMoreScansThanTheBoundIsRefusedBeforeItsPixels) {
+  struct Gate {
+    const char* what;
+    std::function<bool(const std::string&)> takes;
+  };
+  const Gate gates[] = {
+      {"Image::canDecode", [](const std::string& bytes) { return Image::canDecode(bytes); }},
+      {"Image::fromData, whole", [](const std::string& bytes) { return Image::fromData(bytes) != nullptr; }},
+      {"Image::fromData, at drawn sides",
+       [](const std::string& bytes) { return Image::fromData(bytes, 1, PixelSides{16, 12}) != nullptr; }},
+      {"TiledPicture::fromData",
+       [](const std::string& bytes) { return TiledPicture::fromData(Data(bytes.begin(), bytes.end())) != nullptr; }},
+  };
+  const std::string atTheBound = testing::scanHeavyJpeg(64, 48, static_cast<int>(kJpegMaximumScans));
+  const std::string pastTheBound = testing::scanHeavyJpeg(64, 48, static_cast<int>(kJpegMaximumScans) + 1);
+  const std::string thousands = testing::scanHeavyJpeg(64, 48, 3000);
+  for (const Gate& gate : gates) {
+    SCOPED_TRACE(gate.what);
+    EXPECT_TRUE(gate.takes(atTheBound));
+    EXPECT_FALSE(gate.takes(pastTheBound));
+    EXPECT_FALSE(gate.takes(thousands));
+  }
+  LogCapture capture;
+  EXPECT_EQ(Image::fromData(thousands, 1, PixelSides{16, 12}), nullptr);
+  EXPECT_TRUE(capture.contains("refusing a JPEG of 3000 scans: the most decoded is " + std::to_string(kJpegMaximumScans)));
+}
+
+// A worker's decode is asked again and again whether to stop, and ends at the first yes: the
+// program's end waits for no whole picture.
+TEST(ImageTest, ADecodeEndsAtTheFirstStopItIsToldOf) {
+  const std::pair<const char*, std::string> pictures[] = {
+      {"PNG", testing::greyPng(300, 200)},
+      {"baseline JPEG", testing::greyJpeg(300, 200)},
+      {"progressive JPEG", testing::scanHeavyJpeg(300, 200, static_cast<int>(kJpegMaximumScans))},
+  };
+  for (const auto& [what, bytes] : pictures) {
+    SCOPED_TRACE(what);
+    int asked = 0;
+    EXPECT_TRUE(Image::fromData(bytes, 1, PixelSides{}, [&asked] { return ++asked < 0; }));
+    EXPECT_GT(asked, 3) << "asked as the decode goes";
+    asked = 0;
+    EXPECT_EQ(Image::fromData(bytes, 1, PixelSides{}, [&asked] { return ++asked == 3; }), nullptr);
+    EXPECT_EQ(asked, 3) << "nothing more read once told to stop";
+  }
 }
 
 // The sides come from the header alone, whatever the rest of the file holds; a header that does not

@@ -96,7 +96,7 @@ void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
   inFlight_.clear();
-  decodes_ = SharedWork<Decoded>();
+  decodes_ = SharedWork<Decoded>(kDecodeWorkers);
   clearMemory();
   refusedForSize_.clear();
   refusedOrder_.clear();
@@ -287,7 +287,9 @@ ImageCache::Decoded ImageCache::decodedPicture(std::string_view bytes, PixelSide
   if (fitted) {
     if (const std::optional<PixelSides> whole = Image::headerSides(bytes)) drawn = Image::sidesToFit(*whole, drawn);
   }
-  std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn);
+  // Ended part way at the program's end, so that no decode holds it for the whole of its picture;
+  // the work is then no result (SharedWork), and the file is not taken for damaged.
+  std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn, [] { return background_work::isFinishing(); });
   if (!image) return {};
   return Decoded{image, wholeSides(bytes, *image)};
 }

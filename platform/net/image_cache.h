@@ -36,8 +36,10 @@
 // any requester drawing it asked for, and not at all when every requester only keeps it. It is
 // cancelled only when the last of them cancels. A picture is decoded on a worker, a download or a
 // file of the disk layer alike, one decode of an address at a time shared by everyone waiting for
-// it (SharedWork); only readNow() decodes on the calling thread. Results come on the main loop,
-// always on a later turn than the call that asked. Main thread only.
+// it (SharedWork), two addresses at once; a decode under way ends part way once the program's end
+// asks the background jobs to finish, and is then neither a result nor a damaged file. Only
+// readNow() decodes on the calling thread. Results come on the main loop, always on a later turn
+// than the call that asked. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -300,7 +302,11 @@ class ImageCache {
   std::map<std::string, InFlight> inFlight_;
   std::uint64_t nextToken_ = 0;
   HttpQueue queue_{4};
-  SharedWork<Decoded> decodes_;
+  // Two at once, so that one picture slow to decode (the dearest the bounds allow takes tenths of a
+  // second, more on a busy machine) holds back no other address; each decode under way holds up to
+  // kPictureMaximumBytes of pixels.
+  static constexpr int kDecodeWorkers = 2;
+  SharedWork<Decoded> decodes_{kDecodeWorkers};
 };
 
 }  // namespace platform

@@ -101,6 +101,8 @@ TEST_F(ImageCachePrefetch, WhatALoadRefusesAKeptPictureFailsWithTheSameReasonAnd
       {"a JPEG cut short", Reply{.body = jpeg.substr(0, jpeg.size() / 2)}, ImageLoadFailure::notAnImage},
       {"a PNG over the pixel bound", Reply{.body = greyPng(4000, 4000)}, ImageLoadFailure::tooLarge},
       {"a JPEG over the pixel bound", Reply{.body = greyJpeg(2000, 2000)}, ImageLoadFailure::tooLarge},
+      {"a JPEG of more scans than a decode reads", Reply{.body = scanHeavyJpeg(64, 64, 3000)},
+       ImageLoadFailure::notAnImage},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
