@@ -13,23 +13,33 @@ namespace {
 
 using namespace skins_testing;
 
+class SkinPicturesTest : public SkinDownloadsTest {
+ protected:
+  // Lists the one skin "blue" and fetches its icon and previews, as the list page does.
+  void listBlueAndFetchItsPreviews(std::shared_ptr<SkinOnlineObject>& skin, std::shared_ptr<SkinDownload>& download) {
+    serveList({skinEntry(server, "blue", "Blue", "blue")});
+    SkinDownloads::shared().getRemoteSkins();
+    ASSERT_TRUE(platform::testing::settle());
+    skin = remote("blue");
+    ASSERT_TRUE(skin);
+    download = SkinDownloads::shared().downloadFor(skin);
+    download->startDownloadPreviewImages();
+    ASSERT_TRUE(platform::testing::settle());
+  }
+};
+
 // Before, every icon and preview was decoded whatever its size: a 53 KB PNG of 4000 x 4000 pixels
 // took 64 MB, kept for as long as the record.
-TEST_F(SkinDownloadsTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestShow) {
+TEST_F(SkinPicturesTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestShow) {
   // Just past the limit on one side, within it on the other.
   const int side = static_cast<int>(platform::ImageCache::kPictureMaximumBytes / 4 / 1000) + 1;
   const std::string tooLarge = skin_testing::pngBytes(1000, side);
   server.route("/pics/blue_icon.png", Reply{.body = tooLarge});
   server.route("/pics/blue_p0.png", Reply{.body = tooLarge});
   server.route("/pics/blue_p1.png", Reply{.body = skin_testing::pngBytes(1000, side - 1)});
-  serveList({skinEntry(server, "blue", "Blue", "blue")});
-  SkinDownloads::shared().getRemoteSkins();
-  ASSERT_TRUE(platform::testing::settle());
-  std::shared_ptr<SkinOnlineObject> skin = remote("blue");
-  ASSERT_TRUE(skin);
-  std::shared_ptr<SkinDownload> download = SkinDownloads::shared().downloadFor(skin);
-  download->startDownloadPreviewImages();
-  ASSERT_TRUE(platform::testing::settle());
+  std::shared_ptr<SkinOnlineObject> skin;
+  std::shared_ptr<SkinDownload> download;
+  ASSERT_NO_FATAL_FAILURE(listBlueAndFetchItsPreviews(skin, download));
 
   EXPECT_EQ(skin->icon(), platform::Image::named("skin_icon_loading.png"));
   EXPECT_FALSE(download->hasGotIcon());
@@ -47,20 +57,15 @@ TEST_F(SkinDownloadsTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestS
 // The icon and the previews were decoded on the main thread as they came, one at the image cache's
 // limit holding it for tenths of a second: the line each decode logs as it refuses a file of too
 // many scans says which thread ran it.
-TEST_F(SkinDownloadsTest, AnIconAndItsPreviewsAreDecodedOffTheMainThread) {
+TEST_F(SkinPicturesTest, AnIconAndItsPreviewsAreDecodedOffTheMainThread) {
   const std::string heavy = platform::testing::scanHeavyJpeg(64, 64, 3000);
   for (const char* path : {"/pics/blue_icon.png", "/pics/blue_p0.png", "/pics/blue_p1.png"}) {
     server.route(path, Reply{.body = heavy});
   }
   platform::testing::LinesByThread refusals("refusing a JPEG of 3000 scans");
-  serveList({skinEntry(server, "blue", "Blue", "blue")});
-  SkinDownloads::shared().getRemoteSkins();
-  ASSERT_TRUE(platform::testing::settle());
-  std::shared_ptr<SkinOnlineObject> skin = remote("blue");
-  ASSERT_TRUE(skin);
-  std::shared_ptr<SkinDownload> download = SkinDownloads::shared().downloadFor(skin);
-  download->startDownloadPreviewImages();
-  ASSERT_TRUE(platform::testing::settle());
+  std::shared_ptr<SkinOnlineObject> skin;
+  std::shared_ptr<SkinDownload> download;
+  ASSERT_NO_FATAL_FAILURE(listBlueAndFetchItsPreviews(skin, download));
   EXPECT_FALSE(download->hasGotIcon());
   EXPECT_FALSE(download->previewImage(0));
   EXPECT_EQ(refusals.onMainThread(), 0);
