@@ -73,8 +73,9 @@ class Image {
   // file beside it is preferred when it exists, as named images do.
   static std::shared_ptr<Image> fromFile(const std::string& path);
   // As above, decoded no larger than it needs to cover `drawn` pixels, as fromData with a box is; the
-  // picture keeps its size in points.
-  static std::shared_ptr<Image> fromFile(const std::string& path, PixelSides drawn);
+  // picture keeps its size in points. A worker passes `stop`, which ends the decode part way as
+  // fromData's does.
+  static std::shared_ptr<Image> fromFile(const std::string& path, PixelSides drawn, const DecodeStop& stop = {});
   // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels or a JPEG of more than
   // kJpegMaximumScans scans.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);

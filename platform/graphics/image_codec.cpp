@@ -374,11 +374,11 @@ bool namesTwoX(const std::string& path) {
 }
 
 // An empty box asks for the whole picture.
-std::shared_ptr<Image> readImageFile(const std::string& path, double scale, PixelSides drawn) {
+std::shared_ptr<Image> readImageFile(const std::string& path, double scale, PixelSides drawn, const DecodeStop& stop) {
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   if (drawn.width <= 0 || drawn.height <= 0) return Image::fromData(*bytes, scale);
-  return Image::fromData(*bytes, scale, drawn);
+  return Image::fromData(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), scale, drawn, stop);
 }
 
 }  // namespace
@@ -471,14 +471,14 @@ bool Image::canDecode(std::string_view bytes) {
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) { return fromFile(path, PixelSides{}); }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path, PixelSides drawn) {
+std::shared_ptr<Image> Image::fromFile(const std::string& path, PixelSides drawn, const DecodeStop& stop) {
   if (path.empty()) return nullptr;
-  if (namesTwoX(path)) return readImageFile(path, 2, drawn);
+  if (namesTwoX(path)) return readImageFile(path, 2, drawn, stop);
   std::string twoX = withTwoXSuffix(path);
   if (files::exists(twoX)) {
-    if (auto image = readImageFile(twoX, 2, drawn)) return image;
+    if (auto image = readImageFile(twoX, 2, drawn, stop)) return image;
   }
-  return readImageFile(path, 1, drawn);
+  return readImageFile(path, 1, drawn, stop);
 }
 
 std::optional<Data> Image::pngData(std::string* error) const {

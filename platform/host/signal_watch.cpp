@@ -4,12 +4,14 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/foundation/log.h"
@@ -41,6 +43,13 @@ extern "C" void onSignal(int signal) {
 }
 
 const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+// What the process has used of the processors, all its threads together.
+double processorSeconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
@@ -89,12 +98,21 @@ SignalWatch::~SignalWatch() {
 void SignalWatch::keepDeadline() {
   while (::sem_wait(&gArrived) != 0 && errno == EINTR) {
   }
+  const double usedAtSignal = processorSeconds();
+  const auto waitedTooLong = std::chrono::steady_clock::now() + std::chrono::duration<double>(graceSeconds_ * kWaitingFactor);
+  bool working = false;
   std::unique_lock lock(deadlineMutex_);
-  if (deadlineEnds_.wait_for(lock, std::chrono::duration<double>(graceSeconds_), [this] { return ending_; })) return;
+  for (;;) {
+    const double used = processorSeconds() - usedAtSignal;
+    working = used >= graceSeconds_;
+    if (working || std::chrono::steady_clock::now() >= waitedTooLong) break;
+    const double look = std::min(graceSeconds_ - used, kLookSeconds);
+    if (deadlineEnds_.wait_for(lock, std::chrono::duration<double>(look), [this] { return ending_; })) return;
+  }
   const int signal = gLastSignal;
-  char grace[32];
-  std::snprintf(grace, sizeof grace, "%g", graceSeconds_);
-  log("host", std::string(signalName(signal)) + " not answered within " + grace + " s: ending the process now");
+  char grace[64];
+  std::snprintf(grace, sizeof grace, working ? "%g s of processor time" : "%g s", working ? graceSeconds_ : graceSeconds_ * kWaitingFactor);
+  log("host", std::string(signalName(signal)) + " not answered within " + grace + ": ending the process now");
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

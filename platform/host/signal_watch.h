@@ -6,9 +6,12 @@
 // One watch at a time; the handlers that were there before come back when it ends.
 //
 // The main loop answers only between two pieces of its work, so a signal also starts a deadline on
-// a thread of its own: when the watch still exists graceSeconds of real time after the signal (one
-// piece of work holds the main thread, or the end itself does not end), the signal's default action
-// ends the process there, with a log line. The owner keeps the watch until the very end.
+// a thread of its own: when the watch still exists once the process has used graceSeconds of
+// processor time after the signal (one piece of work holds the main thread, or the end itself does
+// not end), or kWaitingFactor times that in real time for a process that waits rather than works,
+// the signal's default action ends the process there, with a log line. Processor time, not real
+// time: on a busy machine an orderly end waits for a core, and was cut short before its saves. The
+// owner keeps the watch until the very end.
 
 #include <condition_variable>
 #include <functional>
@@ -22,8 +25,12 @@ class DescriptorWatch;
 
 class SignalWatch {
  public:
-  // Real seconds from a signal to the end of the process, whatever the main thread is doing.
+  // Processor seconds the process may use from a signal to its end, whatever the main thread is
+  // doing; a process that uses less is ended kWaitingFactor times as many real seconds after it.
   static constexpr double kGraceSeconds = 5;
+  static constexpr double kWaitingFactor = 12;
+  // How often the deadline reads the processor time once a signal has come.
+  static constexpr double kLookSeconds = 0.1;
 
   explicit SignalWatch(std::function<void(int signal)> received, double graceSeconds = kGraceSeconds);
   ~SignalWatch();

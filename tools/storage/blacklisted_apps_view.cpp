@@ -1,6 +1,7 @@
 #include "tools/storage/blacklisted_apps_view.h"
 
 #include "appearance/skin/skin_manager.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -69,7 +70,9 @@ BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vecto
 void BlacklistedAppsView::askForIcon(const std::string& path, const std::shared_ptr<platform::Button>& button) {
   if (path.empty()) return;
   const platform::PixelSides drawn = iconDrawn();
-  iconDecodes_.ask(path, [path, drawn] { return platform::Image::fromFile(path, drawn); },
+  // Ended part way at the program's end, so that no decode holds it for the whole of its picture.
+  const platform::DecodeStop atTheEnd = [] { return platform::background_work::isFinishing(); };
+  iconDecodes_.ask(path, [path, drawn, atTheEnd] { return platform::Image::fromFile(path, drawn, atTheEnd); },
                    [weakButton = std::weak_ptr<platform::Button>(button)](const std::shared_ptr<platform::Image>& icon) {
                      if (auto shown = weakButton.lock(); shown && icon) shown->setImage(icon, platform::ControlState::kNormal);
                    });

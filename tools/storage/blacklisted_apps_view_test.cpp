@@ -19,6 +19,9 @@
 
 namespace {
 
+// As long as the program's end waits for its background jobs.
+constexpr double kJobsLimitSeconds = 10;
+
 std::shared_ptr<platform::Button> iconButton(BlacklistedAppsView& warning, std::size_t index) {
   return std::dynamic_pointer_cast<platform::Button>(warning.viewWithTag(BlacklistedAppsView::kFirstIconTag + static_cast<int>(index)));
 }
@@ -75,8 +78,9 @@ TEST(BlacklistWarningTest, EntriesNamingOneIconDecodeItOnceOffTheMainThread) {
 }
 
 // The program's end waits for the background jobs longer than the watchdog gives it: the decoding
-// stops between pictures once the jobs are asked to finish, and the buttons left have no picture.
-TEST(BlacklistWarningTest, AskingTheJobsToFinishEndsTheDecodingWithinASecond) {
+// stops once the jobs are asked to finish, part way through a picture, and the buttons left have no
+// picture. How soon it stops is the decode's own (ImageTest), not this machine's load.
+TEST(BlacklistWarningTest, AskingTheJobsToFinishEndsTheDecoding) {
   const std::string first = platform::testing::homePath() + "/icon0.png";
   writeFlatPng(first, 2000);
   std::vector<BlacklistedApp> apps;
@@ -89,7 +93,7 @@ TEST(BlacklistWarningTest, AskingTheJobsToFinishEndsTheDecodingWithinASecond) {
     apps.push_back(BlacklistedApp{"App " + std::to_string(i), "Files may go", path});
   }
   BlacklistedAppsView warning(platform::Rect(23.75, 100, 272.5, 90), apps);
-  EXPECT_TRUE(platform::background_work::finish(1.0));
+  EXPECT_TRUE(platform::background_work::finish(kJobsLimitSeconds));
   ASSERT_TRUE(platform::testing::settle());
   std::size_t shown = 0;
   for (std::size_t i = 0; i < entries; ++i) shown += iconButton(warning, i)->imageForState(platform::ControlState::kNormal) ? 1 : 0;
