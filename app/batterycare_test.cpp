@@ -40,10 +40,15 @@ std::string inSingleQuotes(const std::string& text) {
 // is twice that. A run that overruns it is killed and fails its test.
 constexpr double kRunLimitSeconds = 220;
 
-std::string programCommand(const std::vector<std::string>& arguments, const std::string& launcher) {
+// The launcher, when given, is a command line that starts the program (such as env).
+std::string programLine(const std::vector<std::string>& arguments, const std::string& launcher) {
   std::string command = launcher + inSingleQuotes(BC_BATTERYCARE_PROGRAM);
   for (const std::string& argument : arguments) command += " " + inSingleQuotes(argument);
-  return command + " 2>" + inSingleQuotes(platform::testing::homePath() + "/stderr.txt");
+  return command;
+}
+
+std::string programCommand(const std::vector<std::string>& arguments, const std::string& launcher) {
+  return programLine(arguments, launcher) + " 2>" + inSingleQuotes(platform::testing::homePath() + "/stderr.txt");
 }
 
 // The program started with its standard error going to the test's home; nothing (with a failure)
@@ -71,7 +76,6 @@ Finished finishProgram(platform::testing::RunningCommand& running) {
   return finished;
 }
 
-// The launcher, when given, is a command line that starts the program (such as env).
 Finished runProgram(const std::vector<std::string>& arguments, const std::string& launcher = "") {
   std::unique_ptr<platform::testing::RunningCommand> running = startProgram(arguments, launcher);
   return running ? finishProgram(*running) : Finished{};
@@ -294,23 +298,44 @@ TEST(BatteryCareProgramLaunch, HostileUserDefaultsAreRefusedAndKept) {
   }
 }
 
-// The runs last half a second of real time, so that the tabs exist before the end: a run ended before
-// its deferred launch leaves the tabs unbuilt, and then no page opens.
-TEST(BatteryCareProgramLaunch, PageOptionOpensThePageOnceTheTabsExist) {
-  const std::string home = platform::testing::homePath() + "/home";
-  for (const char* page : {"history", "nosuchpage"}) {
-    Finished run = runProgram({"--clock-speed", "10", "--duration", "5", "--battery", "simulated", "--home", home,
-                               "--headless", "--page", page});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const bool refused = run.err.find(std::string("no page is named ") + page) != std::string::npos;
-    EXPECT_EQ(refused, std::string(page) == "nosuchpage") << run.err;
+// What the program says of its --page, read as its output comes; the run is then ended by SIGTERM.
+// A run ended by its duration would depend on how soon this machine builds the tabs: under load
+// the launch alone can outlast a short run's clock.
+std::string pageOutcome(const std::vector<std::string>& options) {
+  std::vector<std::string> arguments = {"--clock-speed", "10", "--duration", "1e9", "--battery", "simulated",
+                                        "--home", platform::testing::homePath() + "/home", "--headless"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  std::unique_ptr<platform::testing::RunningCommand> running =
+      platform::testing::RunningCommand::start(programLine(arguments, "") + " 2>&1", kRunLimitSeconds);
+  if (!running) {
+    ADD_FAILURE() << "the program could not be started";
+    return "";
   }
-  Finished english = runProgram({"--clock-speed", "10", "--duration", "5", "--battery", "simulated", "--home", home,
-                                 "--headless", "--language", "en", "--page", "wallpaper"});
-  EXPECT_NE(english.err.find("the page wallpaper is not offered in this language"), std::string::npos) << english.err;
-  EXPECT_EQ(english.err.find("no page is named"), std::string::npos) << english.err;
+  std::string outcome;
+  while (std::optional<std::string> line = running->readLine()) {
+    for (const char* opening : {"[app] opened the page ", "[app] no page is named ", "[app] the page "}) {
+      if (line->starts_with(opening)) outcome = line->substr(6);
+    }
+    if (!outcome.empty()) break;
+  }
+  running->signal(SIGTERM);
+  std::optional<platform::testing::CommandOutput> ended = running->finish();
+  if (!ended) {
+    ADD_FAILURE() << "the program was still running after " << kRunLimitSeconds << " s";
+  } else {
+    EXPECT_EQ(ended->status, 0) << ended->out;
+  }
+  return outcome;
 }
 
+TEST(BatteryCareProgramLaunch, PageOptionOpensThePageOnceTheTabsExist) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--page", "history"}, "opened the page history"},
+      {{"--page", "nosuchpage"}, "no page is named nosuchpage"},
+      {{"--language", "en", "--page", "wallpaper"}, "the page wallpaper is not offered in this language"},
+  };
+  for (const auto& [options, said] : cases) EXPECT_EQ(pageOutcome(options), said);
+}
 
 // The window's SDL2 and the network's libcurl are loaded when a window opens or a request goes out:
 // a headless picture run with no server set (every request refused before it leaves) maps neither,

@@ -94,12 +94,16 @@ void sendWebPagesToFixtureServer(const fixtures::FixtureServer& server) {
 // The route's calls, for cancelling.
 const char kRouteTag = 0;
 
-// Asks every tenth of a second until the tabs exist, then opens the page.
+// Asks every tenth of a second until the tabs exist, then opens the page and says which it opened,
+// or why none.
 void routeToPageOnceTabsExist(const std::string& page) {
   performAfterDelay(&kRouteTag, "routeToPage", Value(page), 0.1, [page] {
     CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
     if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
-    if (delegate->switchTo(page)) return;
+    if (delegate->switchTo(page)) {
+      log("app", "opened the page " + page);
+      return;
+    }
     if (KTabBarControllerExtension::isOfferedInAnotherLanguage(page)) {
       log("app", "the page " + page + " is not offered in this language");
     } else {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,13 @@ TEST(SharedWorkTest, AWorkCutShortByTheEndIsNoResultAndRunsAgainAtTheNextAsk) {
   SharedWork<int> work;
   auto letGo = WorkSignal::create();
   std::vector<int> answered;
+  // The work runs again at the next ask; the end is asked only by its first run, or the second
+  // would be cut short too whenever the main thread's finish came before the worker's check.
+  auto endAsked = std::make_shared<std::atomic<bool>>(false);
   work.ask("held",
-           [letGo] {
+           [letGo, endAsked] {
              // Asked of the main loop from inside the work, so that the end comes while it runs.
-             RunLoop::main().post([] { background_work::finish(kFinishLimit); });
+             if (!endAsked->exchange(true)) RunLoop::main().post([] { background_work::finish(kFinishLimit); });
              return letGo->wait() ? 1 : 0;
            },
            [&answered](int result) { answered.push_back(result); });
