@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,14 +70,30 @@ struct ProgramRun {
 // that overruns it is killed and fails its test before ctest's 300 s for the suite.
 constexpr double kRunLimitSeconds = 220;
 
-// Runs the program; with a stop pattern it is sent SIGTERM once its standard output has shown the
-// pattern on `stopCount` lines.
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& stopPattern = "",
-                      int stopCount = 1) {
+// When a run is ended by SIGTERM: a condition on the lines of the program's output, given each
+// line as it comes.
+struct Stop {
+  std::string awaited;  // what the condition waits for, for the failure
+  std::function<bool(const std::string& line)> seenEnough;
+};
+
+// Once the pattern has been shown on `count` lines.
+Stop afterLines(const std::string& pattern, int count) {
+  auto shown = std::make_shared<int>(0);
+  return {"\"" + pattern + "\" printed " + std::to_string(count) + " times", [=](const std::string& line) {
+            if (line.find(pattern) != std::string::npos) ++*shown;
+            return *shown >= count;
+          }};
+}
+
+// Runs the program, with a stop condition until it holds and then SIGTERM. With errorsInOutput its
+// standard error comes within its output (the condition sees both; `err` stays empty).
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::optional<Stop>& stop = std::nullopt,
+                      bool errorsInOutput = false) {
   const std::string home = platform::testing::homePath();
   std::string command = quoted(BC_BATTERYCARE_PROGRAM);
   for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " 2>" + quoted(home + "/err.txt");
+  command += errorsInOutput ? std::string(" 2>&1") : " 2>" + quoted(home + "/err.txt");
   ProgramRun run;
   std::unique_ptr<platform::testing::RunningCommand> running =
       platform::testing::RunningCommand::start(command, kRunLimitSeconds);
@@ -84,17 +102,16 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     return run;
   }
   std::string seen;
-  for (int shown = 0; !stopPattern.empty() && shown < stopCount;) {
+  while (stop) {
     std::optional<std::string> line = running->readLine();
     if (!line) {
-      ADD_FAILURE() << "\"" << stopPattern << "\" was not printed " << stopCount << " times within " << kRunLimitSeconds
-                    << " s";
+      ADD_FAILURE() << "not seen within " << kRunLimitSeconds << " s: " << stop->awaited;
       break;
     }
     seen += *line + "\n";
-    if (line->find(stopPattern) != std::string::npos) ++shown;
+    if (stop->seenEnough(*line)) break;
   }
-  if (!stopPattern.empty()) running->signal(SIGTERM);
+  if (stop) running->signal(SIGTERM);
   std::optional<platform::testing::CommandOutput> output = running->finish();
   if (output) {
     run.status = output->status;
@@ -103,7 +120,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     ADD_FAILURE() << "the program was still running after " << kRunLimitSeconds << " s";
     run.out = seen;
   }
-  run.err = platform::files::readText(home + "/err.txt").value_or("");
+  if (!errorsInOutput) run.err = platform::files::readText(home + "/err.txt").value_or("");
   return run;
 }
 
@@ -115,30 +132,43 @@ std::vector<platform::Value> recordsIn(const std::string& path) {
   return records;
 }
 
+// The launch's requests are waited for, not a stretch of the clock: at the fastest clock each
+// answer's real time is a thousand times as much clock time, so under load a run of a set duration
+// could end before the last of them.
 TEST(FixtureServersProgram, TheLaunchRequestsEachReachTheFixtureServer) {
   const std::string home = platform::testing::homePath();
   const std::string log = home + "/requests.log";
   const std::string received = home + "/received.jsonl";
+  const std::vector<std::string> expected = {"config GET /corvane/options/t/remoteconfig.php",
+                                             "config GET /corvane/options/t/remoteproconfig.php",
+                                             "config GET /corvane/options/t/newversion.plist",
+                                             "config GET /corvane/options/t/versions.php",
+                                             "config GET /corvane/options/t/app.php",
+                                             "config GET /corvane/options/t/launchcfg.php",
+                                             "config GET /launch/campaign-en@2x.png",
+                                             "stat GET /start/",
+                                             "stat POST /data/"};
+  auto notYetServed = std::make_shared<std::set<std::string>>(expected.begin(), expected.end());
+  const Stop everyLaunchRequestServed{"the launch's requests", [notYetServed](const std::string& line) {
+                                        const std::string logged = "[fixtures] ";
+                                        if (!line.starts_with(logged)) return false;
+                                        for (const LoggedRequest& request : requestsIn(line.substr(logged.size()))) {
+                                          notYetServed->erase(request.server + " " + request.method + " " + request.path);
+                                        }
+                                        return notYetServed->empty();
+                                      }};
   ProgramRun run = runProgram({"--servers", "fixtures,log=" + log + ",record=" + received, "--clock-speed", "1000",
-                               "--duration", "120", "--battery", "simulated", "--home", home + "/app", "--headless",
-                               "--device", "iPhone5,2"});
-  ASSERT_EQ(run.status, 0) << run.err;
+                               "--duration", "1e9", "--battery", "simulated", "--home", home + "/app", "--headless",
+                               "--device", "iPhone5,2"},
+                              everyLaunchRequestServed, true);
+  ASSERT_EQ(run.status, 0) << run.out;
   std::map<std::string, std::string> statusByPath;
   for (const LoggedRequest& request : requestsIn(platform::files::readText(log).value_or(""))) {
     statusByPath[request.server + " " + request.method + " " + request.path] = request.status;
   }
-  for (const char* expected : {"config GET /corvane/options/t/remoteconfig.php",
-                               "config GET /corvane/options/t/remoteproconfig.php",
-                               "config GET /corvane/options/t/newversion.plist",
-                               "config GET /corvane/options/t/versions.php",
-                               "config GET /corvane/options/t/app.php",
-                               "config GET /corvane/options/t/launchcfg.php",
-                               "config GET /launch/campaign-en@2x.png",
-                               "stat GET /start/",
-                               "stat POST /data/"}) {
-    EXPECT_EQ(statusByPath[expected], "200") << expected << "\n" << platform::files::readText(log).value_or("");
+  for (const std::string& request : expected) {
+    EXPECT_EQ(statusByPath[request], "200") << request << "\n" << platform::files::readText(log).value_or("");
   }
-  EXPECT_NE(run.err.find("[fixtures] "), std::string::npos);
   // The statistics upload, decoded by the server from the encrypted, compressed packet.
   std::vector<std::string> uploaded;
   for (const platform::Value& record : recordsIn(received)) {
@@ -210,7 +240,7 @@ TEST(FixtureServersProgramFaults, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWh
   ProgramRun run = runProgram({"--servers", "fixtures,faults=0.5,seed=5,slow=3,log=" + log, "--request-timeout", "1",
                                "--battery", "scripted:" + home + "/night.txt", "--clock-speed", "1000", "--duration",
                                "1e9", "--lock-at", "120", "--home", app, "--headless"},
-                              "charging state 0", 2);
+                              afterLines("charging state 0", 2));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("SIGTERM: quitting"), std::string::npos) << run.err;
 
